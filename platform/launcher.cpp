@@ -1,0 +1,53 @@
+#include "launcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace zorv {
+
+QString SystemLauncher::resolve(const QString &name)
+{
+    QStringList candidates{name};
+    if (name.compare(QLatin1String("Calc"), Qt::CaseInsensitive) == 0)
+        candidates = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+                      QStringLiteral("mate-calc"), QStringLiteral("xcalc")};
+    QStringList besides;
+    const QString own = qEnvironmentVariable("ZORV900_BIN_DIR");
+    if (!own.isEmpty())
+        besides.append(own);
+    if (QCoreApplication::instance())
+        besides.append(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : candidates) {
+        for (const QString &dir : besides) {
+            const QFileInfo info(QDir(dir).filePath(candidate));
+            if (info.isFile() && info.isExecutable())
+                return info.absoluteFilePath();
+        }
+        const QString onPath = QStandardPaths::findExecutable(candidate);
+        if (!onPath.isEmpty())
+            return onPath;
+    }
+    return {};
+}
+
+bool SystemLauncher::start(const QString &name)
+{
+    const QString path = resolve(name);
+    if (path.isEmpty())
+        return false;
+    return QProcess::startDetached(path, {}, QDir::currentPath());
+}
+
+ProgramLauncher &launcher()
+{
+    if (!Service<ProgramLauncher>::isSet()) {
+        static SystemLauncher system;
+        Service<ProgramLauncher>::set(&system);
+    }
+    return Service<ProgramLauncher>::get();
+}
+
+} // namespace zorv
