@@ -90,7 +90,7 @@ TEST_F(Printing, FilteredTablePrintsItsOwnRowsAndNumbers)
 {
     open();
     grid().setCurrentCell(2, 7);
-    ASSERT_TRUE(window->program().gridDblClick());
+    ASSERT_TRUE(window->prompts().gridDblClick());
     window->program().loader().runToEnd();
     click("Command2");
     const QStringList lines = printer.lastLines();
@@ -102,7 +102,7 @@ TEST_F(Printing, DocumentPrintsWithItsHeaders)
 {
     open();
     click("Command6");
-    window->program().registraarticolo(entry("ZZZ", "2", false, true));
+    window->prompts().registraarticolo(entry("ZZZ", "2", false, true));
     click("Command2");
     const QStringList lines = printer.lastLines();
     ASSERT_EQ(lines.size(), 8);
@@ -197,7 +197,7 @@ TEST_P(PrintingOnPaper, TheArticleDocumentIsWholeOnThePage)
 {
     open();
     click("Command6");
-    window->program().registraarticolo(entry("ZZZ", "2", false, true));
+    window->prompts().registraarticolo(entry("ZZZ", "2", false, true));
     click("Command2");
     const QList<PdfPage> pages = zorv::test::readPdf(pdf);
     ASSERT_EQ(pages.size(), 1);

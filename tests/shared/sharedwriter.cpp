@@ -17,6 +17,7 @@
 #include "fakemessageboxes.h"
 #include "filelock.h"
 #include "program.h"
+#include "movimenti/ui/programprompts.h"
 #include "registryfile.h"
 #include "service.h"
 
@@ -82,9 +83,10 @@ int book(const QString &percorso, const QByteArray &code, int times)
     FakeMessageBoxes boxes;
     const ScopedService<MessageBoxes> installed(&boxes);
     movimenti::Movimenti m(percorso);
+    movimenti::ProgramPrompts prompts(m);
     via();
     for (int i = 0; i < times; ++i) {
-        const auto b = m.registraarticolo({code, "1", true, true});
+        const auto b = prompts.registraarticolo({code, "1", true, true});
         if (b.outcome != movimenti::Booking::Booked || !boxes.shown.isEmpty()) {
             std::fprintf(stderr, "booking %d: %d %s\n", i, int(b.outcome), qPrintable(boxes.texts().join(u'|')));
             return 1;

@@ -3,6 +3,7 @@
 #include "filelock.h"
 #include "fixtures.h"
 #include "movfixture.h"
+#include "movimenti/ui/programprompts.h"
 #include "registryfile.h"
 
 #include "fakemessageboxes.h"
@@ -181,7 +182,8 @@ TEST_F(HeldByAnother, BookingFailsWithItsMessageAndBooksNothing)
     FakeMessageBoxes boxes;
     const ScopedService<MessageBoxes> installed(&boxes);
     movimenti::Movimenti m(folder.path() + u'/');
-    const auto b = m.registraarticolo(movimenti::test::entry("8001234567890", "3", true));
+    movimenti::ProgramPrompts prompts(m);
+    const auto b = prompts.registraarticolo(movimenti::test::entry("8001234567890", "3", true));
     EXPECT_EQ(b.outcome, movimenti::Booking::Failed);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("ART.MAG non aggiornato, articolo non registrato")));
