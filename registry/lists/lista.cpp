@@ -58,7 +58,7 @@ QuickList::QuickList(QWidget *parent, Layout layout, const char *name, const QSt
 
 void QuickList::Form_Load()
 {
-    db().PrimaVolta = 1;
+    m_primaVolta = 1;
 }
 
 void QuickList::showEvent(QShowEvent *event)
@@ -76,9 +76,9 @@ bool QuickList::event(QEvent *event)
 
 void QuickList::Form_Activate()
 {
-    if (db().PrimaVolta != 1)
+    if (m_primaVolta != 1)
         return;
-    db().PrimaVolta = 0;
+    m_primaVolta = 0;
     ricarica();
 }
 

@@ -202,21 +202,19 @@ bool Dbase::Form_KeyDown(QKeyEvent *e)
 
 void Dbase::inse_Click()
 {
-    Inser form(this);
+    Inser form(true, this);
     form.nucli->setEnabled(false);
     // Creates the file when missing; errors here are passed over.
     const RegistryFile registry(db().FileClienti);
     registry.open();
     form.nucli->setText(QString::number(registry.count() + 1));
     form.setWindowTitle(QStringLiteral("Aggiorna"));
-    db().NuovoCliente = 1;
     form.exec();
 }
 
 void Dbase::Modi_Click()
 {
-    db().NuovoCliente = 0;
-    Inser form(this);
+    Inser form(false, this);
     form.exec();
 }
 

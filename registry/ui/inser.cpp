@@ -37,7 +37,7 @@ QLabel *etichetta(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-Inser::Inser(QWidget *parent) : QDialog(parent)
+Inser::Inser(bool nuovoCliente, QWidget *parent) : QDialog(parent), m_nuovoCliente(nuovoCliente)
 {
     setObjectName(QStringLiteral("Inser"));
     setWindowTitle(QStringLiteral("Modifica"));
@@ -347,7 +347,7 @@ void Inser::Comando1_Click()
         return;
     }
 
-    const bool nuovo = db().NuovoCliente == 1;
+    const bool nuovo = m_nuovoCliente;
     const int n = numeroBox();
     if (nuovo)
         NumRecord = n;
