@@ -1,6 +1,6 @@
-#include "consolecommands.h"
+#include "console/core/consolecommands.h"
 
-#include "monitorreaders.h"
+#include "console/core/monitorreaders.h"
 
 namespace zorv::console {
 

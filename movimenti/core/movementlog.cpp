@@ -1,4 +1,4 @@
-#include "movementlog.h"
+#include "movimenti/core/movementlog.h"
 
 
 #include <QFile>

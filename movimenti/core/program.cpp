@@ -1,8 +1,8 @@
-#include "program.h"
+#include "movimenti/core/program.h"
 
-#include "clock.h"
-#include "numbers.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QFileInfo>
