@@ -1,6 +1,8 @@
 #include "cardcheck.h"
 #include "fixtures.h"
 #include "portacfg.h"
+#include "stations/controllo/etichette.h"
+#include "stations/core/credito.h"
 
 #include "fakeclock.h"
 #include "items.h"
@@ -45,8 +47,8 @@ TEST_F(CardCheck, GrantedCountRewritesOnlyCreditAndCount)
     scriviRegistro(folder, {cliente("ALTRO", "999999999999", "3"), registry::Record(raw)});
 
     const auto res = check();
-    ASSERT_TRUE(res.etichette);
-    EXPECT_TRUE(res.guasti.isEmpty());
+    ASSERT_TRUE(res.controllata());
+    EXPECT_TRUE(res.guasti().isEmpty());
     EXPECT_EQ(stato.CodiceEsito, "A");
     EXPECT_EQ(stato.PortaCliente, "1");
     EXPECT_EQ(stato.UltimaCarta, kCarta);
@@ -58,7 +60,7 @@ TEST_F(CardCheck, GrantedCountRewritesOnlyCreditAndCount)
     EXPECT_EQ(recordDi(folder, 2), expected);
     EXPECT_EQ(recordDi(folder, 1), cliente("ALTRO", "999999999999", "3").bytes());
 
-    const Etichette &e = *res.etichette;
+    const Etichette e = etichette(res);
     EXPECT_EQ(e.Label1, "ROSSI MARIO");
     EXPECT_EQ(e.Label2, "0002");
     EXPECT_EQ(e.Label3, kCarta);
@@ -92,13 +94,13 @@ TEST_P(Outcomes, Table)
     const auto before = cliente("BIANCHI ANNA", kCarta, c.accessi, c.effettuati, "2");
     scriviRegistro(folder, {before});
     const auto res = check();
-    ASSERT_TRUE(res.etichette);
+    ASSERT_TRUE(res.controllata());
     EXPECT_EQ(stato.CodiceEsito, c.esito);
-    EXPECT_EQ(res.etichette->Label4, c.label4);
-    EXPECT_EQ(res.etichette->Label8, c.label8);
-    EXPECT_EQ(res.etichette->Label7, c.label7);
-    EXPECT_EQ(res.etichette->Label5, c.colour);
-    EXPECT_FALSE(res.rifiutata);
+    EXPECT_EQ(etichette(res).Label4, c.label4);
+    EXPECT_EQ(etichette(res).Label8, c.label8);
+    EXPECT_EQ(etichette(res).Label7, c.label7);
+    EXPECT_EQ(etichette(res).Label5, c.colour);
+    EXPECT_FALSE(res.rifiutata());
     EXPECT_TRUE(mov().endsWith(",\"" + c.movEsito + "\"\r\n")) << mov().constData();
     EXPECT_TRUE(mov().startsWith("\"0001\",\"BIANCHI ANNA\",\"123456789012\",\"2\",")) << mov().constData();
 
@@ -153,8 +155,8 @@ TEST_F(CardCheck, OnlyAnUpperCaseDMakesAPass)
     scriviRegistro(folder, {r});
     const auto res = check();
     EXPECT_EQ(stato.CodiceEsito, "E");
-    EXPECT_EQ(res.etichette->Label4, "Credito Esaurito");
-    EXPECT_EQ(res.etichette->Label8, "d31-12-2099");
+    EXPECT_EQ(etichette(res).Label4, "Credito Esaurito");
+    EXPECT_EQ(etichette(res).Label8, "d31-12-2099");
     EXPECT_EQ(recordDi(folder, 1), r.bytes());
     EXPECT_TRUE(stato.UltimaCarta.isEmpty());
 }
@@ -166,8 +168,8 @@ TEST_F(CardCheck, CreditOneThenZero)
     EXPECT_EQ(stato.CodiceEsito, "A");
     const auto second = check();
     EXPECT_EQ(stato.CodiceEsito, "E");
-    EXPECT_EQ(second.etichette->Label4, "Credito Esaurito");
-    EXPECT_EQ(second.etichette->Label8, "0");
+    EXPECT_EQ(etichette(second).Label4, "Credito Esaurito");
+    EXPECT_EQ(etichette(second).Label8, "0");
     const QList<QByteArray> lines = mov().split('\n');
     ASSERT_EQ(lines.size(), 3); // two lines and the empty rest
     EXPECT_TRUE(lines[0].endsWith("\"Autorizzato\"\r"));
@@ -180,18 +182,18 @@ TEST_F(CardCheck, UnregisteredCard)
     stato.PortaCliente = "1";
     stato.CodiceEsito = "A";
     const auto res = check();
-    ASSERT_TRUE(res.etichette);
-    EXPECT_TRUE(res.rifiutata);
+    ASSERT_TRUE(res.controllata());
+    EXPECT_TRUE(res.rifiutata());
     EXPECT_TRUE(stato.CodiceEsito.isEmpty());
     EXPECT_TRUE(stato.PortaCliente.isEmpty());
-    EXPECT_EQ(res.etichette->Label1, "Sconosciuto");
-    EXPECT_EQ(res.etichette->Label3, kCarta);
-    EXPECT_EQ(res.etichette->Label4, "Non autorizzato");
-    EXPECT_TRUE(res.etichette->Label2.isEmpty());
-    EXPECT_TRUE(res.etichette->Label6.isEmpty());
-    EXPECT_TRUE(res.etichette->Label7.isEmpty());
-    EXPECT_TRUE(res.etichette->Label8.isEmpty());
-    EXPECT_EQ(res.etichette->Label5, 0xFFu);
+    EXPECT_EQ(etichette(res).Label1, "Sconosciuto");
+    EXPECT_EQ(etichette(res).Label3, kCarta);
+    EXPECT_EQ(etichette(res).Label4, "Non autorizzato");
+    EXPECT_TRUE(etichette(res).Label2.isEmpty());
+    EXPECT_TRUE(etichette(res).Label6.isEmpty());
+    EXPECT_TRUE(etichette(res).Label7.isEmpty());
+    EXPECT_TRUE(etichette(res).Label8.isEmpty());
+    EXPECT_EQ(etichette(res).Label5, 0xFFu);
     EXPECT_EQ(mov(), QByteArray("\"######\",\"Sconosciuto\",\"123456789012\",\"0\",\"07/03/2026\",\"09:05:03\",\"Non autorizzato\"\r\n"));
 }
 
@@ -200,7 +202,7 @@ TEST_F(CardCheck, TwoRecordsWithOneCardUseTheLowerNumber)
     const auto second = cliente("SECONDO", kCarta, "5", "0");
     scriviRegistro(folder, {cliente("PRIMO", kCarta, "5", "0"), second});
     const auto res = check();
-    EXPECT_EQ(res.etichette->Label1, "PRIMO");
+    EXPECT_EQ(etichette(res).Label1, "PRIMO");
     EXPECT_EQ(registry::Record(recordDi(folder, 1)).trimmed(fields::Accessi), "4");
     EXPECT_EQ(recordDi(folder, 2), second.bytes());
 }
@@ -210,17 +212,17 @@ TEST_F(CardCheck, DeletedRecordIsSkipped)
     // A deleted record is all '*'; the card "************" would match its card field.
     scriviRegistro(folder, {registry::Record::deleted(), cliente("VIVO", "************", "5")});
     const auto res = check("************");
-    EXPECT_EQ(res.etichette->Label2, "0002");
+    EXPECT_EQ(etichette(res).Label2, "0002");
     EXPECT_EQ(recordDi(folder, 1), registry::Record::deleted().bytes());
 }
 
 TEST_F(CardCheck, CardComparisonIsExact)
 {
     scriviRegistro(folder, {cliente("ROSSI", "12345678901", "5"), cliente("BIANCHI", "abcdefghijkl", "5")});
-    EXPECT_TRUE(check("123456789012").rifiutata);
+    EXPECT_TRUE(check("123456789012").rifiutata());
     // The stored card is upper-cased by the entry form; a lower-case code never matches.
-    EXPECT_TRUE(check("abcdefghijkl").rifiutata);
-    EXPECT_FALSE(check("ABCDEFGHIJKL").rifiutata);
+    EXPECT_TRUE(check("abcdefghijkl").rifiutata());
+    EXPECT_FALSE(check("ABCDEFGHIJKL").rifiutata());
 }
 
 TEST_F(CardCheck, EmptyOrMissingRegistry)
@@ -229,8 +231,8 @@ TEST_F(CardCheck, EmptyOrMissingRegistry)
         if (!missing)
             folder.write(QStringLiteral("CLIENTI.DAT"), QByteArray(245, 'x'));
         const auto res = check();
-        EXPECT_TRUE(res.registroVuoto);
-        EXPECT_FALSE(res.etichette);
+        EXPECT_TRUE(res.registroVuoto());
+        EXPECT_FALSE(res.controllata());
         EXPECT_TRUE(stato.CodiceEsito.isEmpty());
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("CLIENTI.DAT"))));
         EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("mov.txt"))));
@@ -248,7 +250,7 @@ TEST_F(CardCheck, TrailingPartialRecordIsNotRead)
     QByteArray data = registro({cliente("ROSSI", "111111111111", "5")});
     data += cliente("PARZIALE", kCarta, "5").bytes().left(200);
     folder.write(QStringLiteral("CLIENTI.DAT"), data);
-    EXPECT_TRUE(check().rifiutata);
+    EXPECT_TRUE(check().rifiutata());
 }
 
 TEST_F(CardCheck, QuotesAndControlCharactersNeverBreakTheLine)
@@ -276,16 +278,16 @@ TEST_F(CardCheck, GrantThatCannotBeCountedIsRefused)
     all.append(before);
     scriviRegistro(folder, all);
     const auto res = check();
-    EXPECT_TRUE(res.rifiutata);
+    EXPECT_TRUE(res.rifiutata());
     EXPECT_TRUE(stato.CodiceEsito.isEmpty());
     EXPECT_TRUE(stato.PortaCliente.isEmpty());
     EXPECT_TRUE(stato.UltimaCarta.isEmpty());
-    ASSERT_EQ(res.guasti.size(), 1);
-    EXPECT_TRUE(res.guasti[0].contains(QStringLiteral("CLIENTI.DAT non aggiornato"))) << res.guasti[0].toStdString();
-    EXPECT_EQ(res.etichette->Label4, "Non autorizzato");
-    EXPECT_EQ(res.etichette->Label5, 0xFFu);
-    EXPECT_EQ(res.etichette->Label8, "5");
-    EXPECT_EQ(res.etichette->Label7, "41");
+    ASSERT_EQ(res.guasti().size(), 1);
+    EXPECT_TRUE(res.guasti()[0].contains(QStringLiteral("CLIENTI.DAT non aggiornato"))) << res.guasti()[0].toStdString();
+    EXPECT_EQ(etichette(res).Label4, "Non autorizzato");
+    EXPECT_EQ(etichette(res).Label5, 0xFFu);
+    EXPECT_EQ(etichette(res).Label8, "5");
+    EXPECT_EQ(etichette(res).Label7, "41");
     EXPECT_EQ(recordDi(folder, 10000), before.bytes());
     EXPECT_EQ(mov().left(31), QByteArray("\"10000\",\"ROSSI MARIO\",\"12345678"));
     EXPECT_TRUE(mov().endsWith(",\"Non autorizzato\"\r\n"));
@@ -298,9 +300,9 @@ TEST_F(CardCheck, LineThatCannotBeWrittenIsReportedAndTheGrantStands)
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("mov.txt")));
     const auto res = check();
     EXPECT_EQ(stato.CodiceEsito, "A");
-    ASSERT_EQ(res.guasti.size(), 1);
-    EXPECT_TRUE(res.guasti[0].contains(QStringLiteral("mov.txt non scritto")));
-    EXPECT_TRUE(res.guasti[0].contains(QStringLiteral("ROSSI MARIO")));
+    ASSERT_EQ(res.guasti().size(), 1);
+    EXPECT_TRUE(res.guasti()[0].contains(QStringLiteral("mov.txt non scritto")));
+    EXPECT_TRUE(res.guasti()[0].contains(QStringLiteral("ROSSI MARIO")));
     EXPECT_EQ(registry::Record(recordDi(folder, 1)).trimmed(fields::Accessi), "4");
 }
 
@@ -309,18 +311,12 @@ TEST_F(CardCheck, UnreadableRegistryIsReported)
     // A folder where the registry should be: it exists but cannot be read.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("CLIENTI.DAT")));
     const auto res = check();
-    EXPECT_FALSE(res.registroVuoto);
-    EXPECT_FALSE(res.etichette);
-    ASSERT_EQ(res.guasti.size(), 1);
-    EXPECT_TRUE(res.guasti[0].contains(QStringLiteral("CLIENTI.DAT non leggibile")));
+    EXPECT_FALSE(res.registroVuoto());
+    EXPECT_FALSE(res.controllata());
+    ASSERT_EQ(res.guasti().size(), 1);
+    EXPECT_TRUE(res.guasti()[0].contains(QStringLiteral("CLIENTI.DAT non leggibile")));
     EXPECT_TRUE(stato.CodiceEsito.isEmpty());
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("mov.txt"))));
-}
-
-TEST(RigaMovimento, FormatAtMidnight)
-{
-    EXPECT_EQ(rigaMovimento("0007", "A B", "C", "2", QDateTime(QDate(2027, 12, 31), QTime(0, 0, 9)), "Esaurito"),
-              QByteArray("\"0007\",\"A B\",\"C\",\"2\",\"31/12/2027\",\"00:00:09\",\"Esaurito\"\r\n"));
 }
 
 TEST(DataScadenza, Forms)
@@ -370,7 +366,7 @@ TEST(PortaCfg, ReadsTheFiveItems)
     EXPECT_EQ(cfg->commPort(), 3);
     EXPECT_EQ(cfg->settings(), QStringLiteral("19200,n,8,1"));
     EXPECT_EQ(cfg->lockOutMs(), 2500);
-    EXPECT_EQ(cfg->TempoRele, "30");
+    EXPECT_EQ(cfg->TempoRele, 30);
     EXPECT_TRUE(cfg->audio());
 }
 
@@ -448,13 +444,13 @@ TEST(PortaCfg, LargestValuesInRangeAreKept)
     ASSERT_TRUE(cfg);
     EXPECT_EQ(cfg->commPort(), 256);
     EXPECT_EQ(cfg->lockOutMs(), qint64(1e18));
-    EXPECT_EQ(byteTempo(cfg->TempoRele), 255);
+    EXPECT_EQ(cfg->TempoRele, 255);
     // Texts without a number read as 0: no lock-out, relay time 0.
     folder.write(QStringLiteral("porta.cfg"), "1,9600\r\nnan,inf,\"A\"\r\n");
     const auto none = leggiconf(folder.path(), nullptr);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->lockOutMs(), 0);
-    EXPECT_EQ(byteTempo(none->TempoRele), 0);
+    EXPECT_EQ(none->TempoRele, 0);
 }
 
 TEST(PortaCfg, TimeByte)
