@@ -2,7 +2,7 @@
 
 #include "stations/core/stationport.h"
 
-#include "messages.h"
+#include "platform/messages.h"
 
 #include <QTimer>
 

@@ -6,6 +6,8 @@
 
 #include "fakeclock.h"
 #include "items.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 #include "record.h"
 #include "service.h"
 
@@ -146,6 +148,190 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CountWithATinyExponent", "7", "0.01e-9223372036854775808", "A", "Autorizzato", "6", "1", 0xC000,
              "Autorizzato", "6", "1"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The decision and what the check wrote, read from its result alone.
+struct Decision {
+    const char *name;
+    QByteArray code;
+    RisultatoControllo::Esito esito;
+    QByteArray codice; // CodiceEsito
+    int cliente;       // 0: none found
+    QByteArray nome, porta, credito, effettuati;
+    QByteArray movEsito;
+};
+
+class Decisions : public CardCheck, public ::testing::WithParamInterface<Decision> {};
+
+TEST_P(Decisions, Table)
+{
+    const Decision &c = GetParam();
+    const QList<registry::Record> before = {
+        cliente("CONTATO", "CCCCCCCCCCCC", "5", "41", "1"),
+        registry::Record::deleted(),
+        cliente("DOPPIO PRIMO", "DDDDDDDDDDDD", "0", "2", "2"),
+        cliente("DOPPIO SECONDO", "DDDDDDDDDDDD", "9", "0", "1"),
+        cliente("PASS OGGI", "PPPPPPPPPPPP", "D07-03-2026", "", "2"),
+        cliente("PASS IERI", "SSSSSSSSSSSS", "D06-03-2026", "7", "1"),
+        cliente("PASS LUNGO", "LLLLLLLLLLLL", "D31-12-2099", "1", "3"),
+    };
+    scriviRegistro(folder, before);
+    const auto res = check(c.code);
+
+    EXPECT_EQ(res.esito, c.esito);
+    EXPECT_EQ(res.codice, c.codice);
+    EXPECT_EQ(stato.CodiceEsito, c.codice);
+    EXPECT_EQ(res.carta, c.code);
+    EXPECT_EQ(res.cliente, c.cliente);
+    EXPECT_EQ(res.numero, c.cliente ? text::zeroPadded(c.cliente).toLatin1() : QByteArray());
+    EXPECT_EQ(res.nome, c.nome);
+    EXPECT_EQ(res.porta, c.porta);
+    EXPECT_EQ(res.credito, c.credito);
+    EXPECT_EQ(res.effettuati, c.effettuati);
+    EXPECT_TRUE(res.guasti().isEmpty());
+    EXPECT_TRUE(res.erroreRiga.isEmpty());
+
+    // The record written is the one on file, and only a grant writes one.
+    const bool granted = c.esito == RisultatoControllo::Esito::Autorizzato;
+    ASSERT_EQ(res.scritto.has_value(), granted);
+    for (int i = 1; i <= before.size(); ++i) {
+        if (granted && i == c.cliente)
+            EXPECT_EQ(recordDi(folder, i), res.scritto->bytes());
+        else
+            EXPECT_EQ(recordDi(folder, i), before[i - 1].bytes()) << i;
+    }
+
+    // The line in the result is the line in mov.txt.
+    ASSERT_TRUE(res.riga);
+    EXPECT_EQ(mov(), res.riga->testo());
+    items::Reader reader(mov());
+    EXPECT_EQ(RigaMovimento::leggi(reader), res.riga);
+    EXPECT_EQ(res.riga->Cliente, c.cliente ? res.numero : QByteArray("######"));
+    EXPECT_EQ(res.riga->Nome, c.cliente ? c.nome : QByteArray("Sconosciuto"));
+    EXPECT_EQ(res.riga->Porta, c.cliente ? c.porta : QByteArray("0"));
+    EXPECT_EQ(res.riga->Esito, c.movEsito);
+    EXPECT_EQ(res.riga->Data, "07/03/2026");
+    EXPECT_EQ(res.riga->Ora, "09:05:03");
+}
+
+using E = RisultatoControllo::Esito;
+INSTANTIATE_TEST_SUITE_P(
+    CardCheck, Decisions,
+    ::testing::Values(
+        Decision{"Unknown", "XXXXXXXXXXXX", E::Sconosciuta, "", 0, "", "", "", "", "Non autorizzato"},
+        Decision{"GrantedNumeric", "CCCCCCCCCCCC", E::Autorizzato, "A", 1, "CONTATO", "1", "4", "42", "Autorizzato"},
+        Decision{"DuplicateCardTheLowerNumberDecides", "DDDDDDDDDDDD", E::Esaurito, "E", 3, "DOPPIO PRIMO", "2", "0",
+                 "2", "Esaurito"},
+        Decision{"PassExpiringToday", "PPPPPPPPPPPP", E::Autorizzato, "A", 5, "PASS OGGI", "2", "D07-03-2026", "1",
+                 "Autorizzato"},
+        Decision{"PassExpiredYesterday", "SSSSSSSSSSSS", E::Scaduta, "S", 6, "PASS IERI", "1", "D06-03-2026", "7",
+                 "Carta Scaduta"},
+        Decision{"GrantedDateOtherDoor", "LLLLLLLLLLLL", E::Autorizzato, "A", 7, "PASS LUNGO", "3", "D31-12-2099", "2",
+                 "Autorizzato"},
+        // The deleted record's card field is all '*'.
+        Decision{"DeletedRecordMatchesNothing", "************", E::Sconosciuta, "", 0, "", "", "", "",
+                 "Non autorizzato"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CardCheck, GrantThatCannotBeCountedSaysWhyInTheResult)
+{
+    QList<registry::Record> all;
+    for (int i = 0; i < registry::kMaxCustomers; ++i)
+        all.append(cliente("RIEMPITIVO", "000000000000", "5"));
+    all.append(cliente("ROSSI MARIO", kCarta, "5", "41", "2"));
+    scriviRegistro(folder, all);
+    const auto res = check();
+    EXPECT_EQ(res.esito, RisultatoControllo::Esito::NonContato);
+    EXPECT_TRUE(res.codice.isEmpty());
+    EXPECT_EQ(res.cliente, 10000);
+    EXPECT_EQ(res.porta, "2");
+    EXPECT_FALSE(res.erroreRegistro.isEmpty());
+    EXPECT_FALSE(res.scritto);
+    ASSERT_TRUE(res.riga);
+    EXPECT_EQ(res.riga->Esito, "Non autorizzato");
+    EXPECT_EQ(mov(), res.riga->testo());
+}
+
+TEST_F(CardCheck, LineThatCannotBeWrittenIsInTheResultWithItsError)
+{
+    scriviRegistro(folder, {cliente("ROSSI MARIO", kCarta, "5", "41")});
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("mov.txt")));
+    const auto res = check();
+    EXPECT_EQ(res.esito, RisultatoControllo::Esito::Autorizzato);
+    ASSERT_TRUE(res.riga);
+    EXPECT_EQ(res.riga->Nome, "ROSSI MARIO");
+    EXPECT_FALSE(res.erroreRiga.isEmpty());
+    ASSERT_TRUE(res.scritto);
+    EXPECT_EQ(recordDi(folder, 1), res.scritto->bytes());
+}
+
+// A credit edited by hand with a fraction: each grant takes one whole access off, so a
+// credit grants as many times as the next whole number up, and what is written back fits
+// the field without being cut (cut, 1.00000000001 came back as 1.0000000827403 and
+// granted again and again).
+TEST_F(CardCheck, CreditWithAFractionGrantsNoExtraAccess)
+{
+    const struct {
+        QByteArray credit;
+        QByteArray stored; // after the first grant
+        int grants;        // before the credit is exhausted
+    } cases[] = {
+        {"1.00000000001", ".00000000001", 2},
+        {"1.0000000000001", ".0000000000001", 2},
+        {"2.00001", "1.00001", 3},
+        {"2.5", "1.5", 3},
+        {"1.5", ".5", 2},
+        {".5", "-.5", 1},
+        {"0.0000000000001", "-.9999999999999", 1},
+        {"3", "2", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.credit.constData());
+        auto r = cliente("FRAZIONE", kCarta, "", "0");
+        r.setRaw(fields::Accessi, text::padRight(c.credit, fields::Accessi.width));
+        scriviRegistro(folder, {r});
+        int grants = 0;
+        for (int presented = 0; presented < 10; ++presented) {
+            const auto res = check();
+            if (res.esito != RisultatoControllo::Esito::Autorizzato)
+                break;
+            if (grants++ == 0) {
+                EXPECT_EQ(registry::Record(recordDi(folder, 1)).trimmed(fields::Accessi), c.stored);
+                EXPECT_EQ(res.credito, c.stored);
+            }
+        }
+        EXPECT_EQ(grants, c.grants);
+    }
+}
+
+TEST(CreditoMenoUno, NeverMoreThanTheCreditLessOneAndAlwaysWithinTheField)
+{
+    const struct {
+        QByteArray credit;
+        QByteArray after;
+    } cases[] = {
+        {"5", "4"},
+        {"1", "0"},
+        {"10.30", "9.3"},
+        {"+3", "2"},
+        {"3XYZ", "2"},
+        {"1 0", "9"}, // blanks inside a number are passed over, as it is read
+        {"1E3", "999"},
+        {"1D2", "99"},
+        {"999999999999999", "999999999999998"},
+        {"1.00000000001", ".00000000001"},
+        {"0.00000000000001", "-1"},                    // -.99999999999999 has no room: down to -1
+        {"1.99999999999999999", ".99999999999999"},    // cut, which is down for a positive value
+        {"12345678901234.5", "12345678901233"},
+        {"1E20", "9.999999999E+19"},
+        {"1e999", "inf"}, // no double holds it: infinite, as the check read it
+    };
+    for (const auto &c : cases) {
+        const QByteArray after = creditoMenoUno(c.credit, 15);
+        EXPECT_EQ(after, c.after) << c.credit.constData();
+        EXPECT_LE(after.size(), 15) << c.credit.constData();
+        EXPECT_LE(numbers::leadingNumber(after), numbers::leadingNumber(c.credit) - 1) << c.credit.constData();
+    }
+}
 
 TEST_F(CardCheck, OnlyAnUpperCaseDMakesAPass)
 {

@@ -1,6 +1,6 @@
 #include "stations/core/rigamovimento.h"
 
-#include "items.h"
+#include "platform/items.h"
 
 #include <QDateTime>
 
