@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commandset.h"
-#include "readerlink.h"
+#include "console/core/commandset.h"
+#include "console/core/readerlink.h"
 
 #include <QObject>
 

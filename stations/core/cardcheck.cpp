@@ -2,11 +2,11 @@
 
 #include "stations/core/credito.h"
 
-#include "clock.h"
-#include "items.h"
-#include "numbers.h"
-#include "registryfile.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/items.h"
+#include "platform/numbers.h"
+#include "registry/core/registryfile.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QFile>

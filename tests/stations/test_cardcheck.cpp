@@ -1,15 +1,15 @@
-#include "cardcheck.h"
-#include "fixtures.h"
-#include "portacfg.h"
+#include "stations/core/cardcheck.h"
+#include "tests/stations/fixtures.h"
+#include "stations/core/portacfg.h"
 #include "stations/controllo/etichette.h"
 #include "stations/core/credito.h"
 
-#include "fakeclock.h"
-#include "items.h"
+#include "tests/fakes/fakeclock.h"
+#include "platform/items.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
-#include "record.h"
-#include "service.h"
+#include "registry/core/record.h"
+#include "platform/service.h"
 
 #include <QFile>
 
