@@ -3,7 +3,7 @@
 #include "consolecommands.h"
 #include "dialogresults.h"
 #include "messages.h"
-#include "readerlink.h"
+#include "reader/readerlink.h"
 #include "serialport.h"
 
 #include <QCloseEvent>
@@ -56,12 +56,11 @@ QColor fromBgr(int bgr)
 
 } // namespace
 
-Zorv::Zorv(QWidget *parent) : QWidget(parent)
+Zorv::Zorv(SerialPort *port, QWidget *parent) : QWidget(parent), Comm1(port)
 {
     setObjectName(QStringLiteral("Zorv"));
     setWindowTitle(QStringLiteral("Zorv 900 Demo"));
 
-    Comm1 = SerialPort::create(this);
     Comm1->setObjectName(QStringLiteral("Comm1"));
     m_link = new reader::ReaderLink(Comm1, this);
     m_commands = new ConsoleCommands(m_link, this);

@@ -1,6 +1,6 @@
 #include "commandset.h"
 
-#include "frames.h"
+#include "reader/frames.h"
 #include "numbers.h"
 #include "text.h"
 

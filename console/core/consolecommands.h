@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commandset.h"
-#include "readerlink.h"
+#include "reader/readerlink.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "dialogchecks.h"
 
-#include "frames.h"
+#include "reader/frames.h"
 #include "numbers.h"
 #include "text.h"
 

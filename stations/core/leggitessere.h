@@ -2,7 +2,7 @@
 
 #include "cardcheck.h"
 #include "portacfg.h"
-#include "rigalettore.h"
+#include "reader/rigalettore.h"
 
 #include <QByteArray>
 #include <QObject>

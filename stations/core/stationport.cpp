@@ -1,10 +1,10 @@
 #include "stationport.h"
 
-#include "frames.h"
+#include "reader/frames.h"
 #include "messages.h"
 #include "portacfg.h"
 #include "serialport.h"
-#include "rigalettore.h"
+#include "reader/rigalettore.h"
 
 #include <memory>
 

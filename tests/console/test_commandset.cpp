@@ -2,7 +2,7 @@
 #include "consolecommands.h"
 #include "fakemessageboxes.h"
 #include "fakeserialport.h"
-#include "readerlink.h"
+#include "reader/readerlink.h"
 #include "service.h"
 #include "testsupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "digitatore.h"
 #include "plovekini.h"
-#include "rigalettore.h"
+#include "reader/rigalettore.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "rigalettore.h"
+#include "reader/rigalettore.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "rigalettore.h"
+#include "reader/rigalettore.h"
 
 namespace zorv::reader {
 

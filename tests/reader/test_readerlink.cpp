@@ -1,7 +1,7 @@
 #include "linkfixture.h"
 
 #include "fakeserialport.h"
-#include "frames.h"
+#include "reader/frames.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>

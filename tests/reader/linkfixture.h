@@ -3,7 +3,7 @@
 #include "fakeserialport.h"
 #include "qtserialport.h"
 #include "readeremulator.h"
-#include "readerlink.h"
+#include "reader/readerlink.h"
 #include "testsupport.h"
 
 #include "clock.h"
