@@ -9,7 +9,7 @@
 #include "leggiseriale.h"
 #include "service.h"
 #include "sound.h"
-#include "stationport.h"
+#include "reader/readerlink.h"
 #include "x11keystrokes.h"
 
 #include <QCoreApplication>
@@ -107,19 +107,14 @@ void BM_StationDelayZero(benchmark::State &state)
     ScopedService<Sound> soundInstalled(&sound);
     if (!ready(state, recorder, keys))
         return;
-    QPointer<FakeSerialPort> line;
-    Maker<SerialPort> ports([&](QObject *parent) -> SerialPort * {
-        auto *p = new FakeSerialPort(parent);
-        line = p;
-        return p;
-    });
-    const ScopedService<Maker<SerialPort>> portsInstalled(&ports);
+    FakeSerialPort serial;
+    FakeSerialPort *line = &serial;
     TrayView view;
     view.ini.Check1 = 0;
     view.ini.Combo6 = 1;
     view.ini.Combo2 = 5; // {ENTER}
     view.ini.Combo4 = 1;
-    StationPort port;
+    reader::ReaderLink port(&serial);
     LeggiSeriale loop(port, view);
     int handled = 0;
     QObject::connect(&loop, &LeggiSeriale::rigaGestita, [&] { ++handled; });

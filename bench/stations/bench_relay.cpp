@@ -3,7 +3,8 @@
 // card check. The station waits 500 ms on purpose; the rest is the station's own time.
 #include "leggitessere.h"
 #include "record.h"
-#include "stationport.h"
+#include "reader/readerlink.h"
+#include "stations/core/rele.h"
 
 #include "fakemessageboxes.h"
 #include "fakesound.h"
@@ -28,18 +29,19 @@ namespace {
 
 class View : public ControlloView {
 public:
-    explicit View(StationPort &port) : m_port(port) {}
+    explicit View(reader::ReaderLink &link) : m_link(link) {}
     void mostraRiga(const QByteArray &) override {}
     void mostraEtichette(const Etichette &) override {}
     void mostraGuasto(const QString &) override {}
+    void registroVuoto() override {}
     bool audio() const override { return false; }
     void inviarele(int relay, std::function<void()> done) override
     {
-        stations::inviarele(m_port, relay, "30", std::move(done));
+        stations::inviarele(m_link, relay, "30", [done = std::move(done)](EsitoRele) { done(); });
     }
 
 private:
-    StationPort &m_port;
+    reader::ReaderLink &m_link;
 };
 
 void BM_CardToRelayFrame(benchmark::State &state)
@@ -50,8 +52,6 @@ void BM_CardToRelayFrame(benchmark::State &state)
     ScopedService<Sound> soundService(&sound);
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService(&boxes);
-    auto ports = Maker<SerialPort>::of<QtSerialPort>();
-    ScopedService<Maker<SerialPort>> portsService(&ports);
 
     QByteArray all;
     for (int i = 1; i <= 9999; ++i) {
@@ -71,13 +71,12 @@ void BM_CardToRelayFrame(benchmark::State &state)
     emulator::ReaderEmulator reader;
     reader.start();
     reader.linkComPort(home.path(), 1);
-    StationPort port;
-    port.Comm1().setSettings(QStringLiteral("9600,n,8,1"));
-    port.Comm1().setCommPort(1);
-    if (!port.open()) {
+    QtSerialPort serial;
+    if (!serial.open(1, QStringLiteral("9600,n,8,1"))) {
         state.SkipWithError("port");
         return;
     }
+    reader::ReaderLink port(&serial);
     View view(port);
     PortaCfg cfg;
     cfg.RitardoRipetizione = "0";

@@ -3,6 +3,7 @@
 #include "keys.h"
 #include "messages.h"
 #include "plovekini.h"
+#include "platform/serial/qtserialport.h"
 #include "portalkeystrokes.h"
 #include "plovekwindow.h"
 #include "service.h"
@@ -47,7 +48,8 @@ int main(int argc, char **argv)
     }
     const zorv::ScopedService<zorv::Keystrokes> keysInstalled(keys);
 
-    zorv::stations::plovek::PlovekWindow window;
+    zorv::QtSerialPort port;
+    zorv::stations::plovek::PlovekWindow window(&port);
     if (portalKeys)
         QObject::connect(portalKeys.get(), &zorv::PortalKeystrokes::notice, &window,
                          &zorv::stations::plovek::PlovekWindow::mostraAvviso);

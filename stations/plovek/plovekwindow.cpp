@@ -5,7 +5,7 @@
 #include "keys.h"
 #include "messages.h"
 #include "serialport.h"
-#include "stationport.h"
+#include "reader/readerlink.h"
 #include "text.h"
 
 #include <QCheckBox>
@@ -57,7 +57,7 @@ StationOptions PlovekWindow::opzioni()
     return o;
 }
 
-PlovekWindow::PlovekWindow(QWidget *parent) : StationWindow(opzioni(), parent)
+PlovekWindow::PlovekWindow(SerialPort *port, QWidget *parent) : StationWindow(opzioni(), port, parent)
 {
     // The log box stands outside the window as designed: the wedge only clears it,
     // until it has something to say about the typing.
@@ -106,7 +106,7 @@ PlovekWindow::PlovekWindow(QWidget *parent) : StationWindow(opzioni(), parent)
     connect(Combo7, &QComboBox::currentIndexChanged, this, &PlovekWindow::Combo7_Click);
     connect(Combo8, &QComboBox::currentIndexChanged, this, &PlovekWindow::Combo8_Click);
 
-    m_loop = new LeggiSeriale(port(), *this, this);
+    m_loop = new LeggiSeriale(link(), *this, this);
 }
 
 void PlovekWindow::Form_Load()
@@ -156,7 +156,7 @@ void PlovekWindow::caricaconf()
                               .arg(path, why),
                           style::Ok);
     }
-    SerialPort &comm = port().Comm1();
+    SerialPort &comm = *link().port();
     comm.setSettings(QStringLiteral("9600,n,8,1"));
 }
 

@@ -16,7 +16,8 @@ namespace zorv::stations::plovek {
 class PlovekWindow : public StationWindow, public PlovekView {
     Q_OBJECT
 public:
-    explicit PlovekWindow(QWidget *parent = nullptr);
+    // `port` (the reader's line) must outlive the window.
+    explicit PlovekWindow(SerialPort *port, QWidget *parent = nullptr);
 
     static StationOptions opzioni();
 

@@ -4,7 +4,8 @@
 #include "launcher.h"
 #include "messages.h"
 #include "service.h"
-#include "stationport.h"
+#include "reader/readerlink.h"
+#include "stations/core/rele.h"
 #include "text.h"
 #include "trayicon.h"
 
@@ -58,8 +59,8 @@ QIcon iconaStazione()
     return QIcon(pm);
 }
 
-StationWindow::StationWindow(const StationOptions &options, QWidget *parent)
-    : QWidget(parent), m_options(options)
+StationWindow::StationWindow(const StationOptions &options, SerialPort *port, QWidget *parent)
+    : QWidget(parent), m_options(options), m_link(new reader::ReaderLink(port, this))
 {
     setObjectName(QStringLiteral("RX"));
     setWindowTitle(options.caption);
@@ -203,21 +204,27 @@ StationWindow::~StationWindow()
         m_tray->remove();
 }
 
-StationPort &StationWindow::port()
-{
-    if (!m_port)
-        m_port = new StationPort(this);
-    return *m_port;
-}
-
 void StationWindow::inviarele1(std::function<void()> done)
 {
-    inviarele(port(), 1, TempoRele, std::move(done), [this](const QString &t) { mostraGuasto(t); });
+    rele(1, std::move(done));
 }
 
 void StationWindow::inviarele2(std::function<void()> done)
 {
-    inviarele(port(), 2, TempoRele, std::move(done), [this](const QString &t) { mostraGuasto(t); });
+    rele(2, std::move(done));
+}
+
+void StationWindow::rele(int relay, std::function<void()> done)
+{
+    inviarele(
+        *m_link, relay, TempoRele,
+        [done = std::move(done)](EsitoRele esito) {
+            if (esito == EsitoRele::Scaduto)
+                messages().msgBox(QString::fromLatin1(kTimeoutMessage), style::Ok);
+            if (done)
+                done();
+        },
+        [this](const QString &t) { mostraGuasto(t); });
 }
 
 void StationWindow::appendText1(const QByteArray &line)

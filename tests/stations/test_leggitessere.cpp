@@ -1,6 +1,8 @@
 #include "fixtures.h"
 #include "leggitessere.h"
-#include "stationport.h"
+#include "reader/frames.h"
+#include "reader/readerlink.h"
+#include "stations/core/rele.h"
 
 #include "fakeclock.h"
 #include "fakemessageboxes.h"
@@ -30,14 +32,28 @@ public:
     void mostraRiga(const QByteArray &line) override { righe.append(line); }
     void mostraEtichette(const Etichette &e) override { etichette.append(e); }
     void mostraGuasto(const QString &text) override { guasti.append(text); }
+    // As the station's window shows it.
+    void registroVuoto() override
+    {
+        messages().msgBox(QString::fromLatin1(kRegistroVuoto), style::DefaultButton2, QStringLiteral("Zorv 900"));
+    }
     bool audio() const override { return audioOn; }
     void inviarele(int relay, std::function<void()> done) override
     {
         relays.append(relay);
-        stations::inviarele(*port, relay, tempo, std::move(done), [this](const QString &t) { guasti.append(t); });
+        // The time-out box as the station's window shows it.
+        stations::inviarele(
+            *link, relay, tempo,
+            [done = std::move(done)](EsitoRele esito) {
+                if (esito == EsitoRele::Scaduto)
+                    messages().msgBox(QString::fromLatin1(kTimeoutMessage), style::Ok);
+                if (done)
+                    done();
+            },
+            [this](const QString &t) { guasti.append(t); });
     }
 
-    StationPort *port = nullptr;
+    reader::ReaderLink *link = nullptr;
     QByteArray tempo = "30";
     bool audioOn = true;
     QList<QByteArray> righe;
@@ -51,22 +67,15 @@ protected:
     Loop() : clockService(&clock), soundService(&sound), boxService(&boxes)
     {
         clock.setNow(QDateTime(QDate(2026, 3, 7), QTime(9, 0, 0)));
-        {
-            Maker<SerialPort> ports([this](QObject *parent) -> SerialPort * {
-                fake = new FakeSerialPort(parent);
-                return fake;
-            });
-            const ScopedService<Maker<SerialPort>> installed(&ports);
-            port = new StationPort;
-            port->Comm1();
-        }
-        EXPECT_TRUE(port->open());
+        fake = new FakeSerialPort;
+        port = new reader::ReaderLink(fake);
+        EXPECT_TRUE(fake->open());
         // The reader answers every relay frame at once.
         fake->onWrite = [this](const QByteArray &frame) {
             if (answerRelays && (frame.startsWith("C0") || frame.startsWith("B3")))
                 fake->receive("OK\r");
         };
-        view.port = port;
+        view.link = port;
         scriviRegistro(folder, {cliente("PORTA UNO", kA, "10", "0", "1"), cliente("PORTA DUE", kB, "10", "0", "2"),
                                 cliente("PORTA TRE", "CCCCCCCCCCCC", "10", "0", "3"),
                                 cliente("ESAURITO", "EEEEEEEEEEEE", "0", "4", "1"),
@@ -76,6 +85,7 @@ protected:
     {
         delete loop;
         delete port;
+        delete fake;
     }
 
     void start(const QByteArray &lockout = "5")
@@ -107,7 +117,7 @@ protected:
     ScopedService<MessageBoxes> boxService;
     TempFolder folder;
     FakeSerialPort *fake = nullptr;
-    StationPort *port = nullptr;
+    reader::ReaderLink *port = nullptr;
     FakeView view;
     PortaCfg cfg;
     LeggiTessere *loop = nullptr;
@@ -308,7 +318,7 @@ TEST_F(Loop, RelayAnswerTimeOutShowsItsMessageThenAuto)
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(present(kA + "\r", 1, 9000));
-    EXPECT_GE(timer.elapsed(), LeggiTessere::kPausaMs + StationPort::kReplyLimitMs);
+    EXPECT_GE(timer.elapsed(), LeggiTessere::kPausaMs + reader::ReplyTimeoutMs);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Timeout No answer from Zorv900"));
     EXPECT_EQ(boxes.last().style, 0);
@@ -328,7 +338,7 @@ TEST_F(Loop, RelayAnswerTimeOutShowsItsMessageThenAuto)
 TEST_F(Loop, PortGoneRightAfterAnAnswerLeavesNothingBehind)
 {
     bool answered = false;
-    port->sendAndWait(frameRele(1, 30), [&](bool ok, const QByteArray &) { answered = ok; });
+    port->sendAndWait(reader::relayFrameByte(1, 30), [&](bool ok, const QByteArray &) { answered = ok; });
     // Only the reader's bytes are delivered, not what the port queued for afterwards.
     QCoreApplication::sendPostedEvents(fake, QEvent::MetaCall);
     ASSERT_TRUE(answered);
@@ -352,7 +362,7 @@ TEST_F(Loop, LinesDuringTheRelayAnswerWait)
         {"two cards before the answer keep their order",
          {{30, kE + "\r"}, {60, kS + "\r"}, {100, "OK\r"}}, {"0001", "0004", "0005"}, {kA + "\r", kE + "\r", kS + "\r"}, 0},
         {"card and no answer at all", {{50, kE + "\r"}}, {"0001", "0004"}, {kA + "\r", kE + "\r"}, 1},
-        {"card cut by the time-out", {{100, "EEEEEE"}, {StationPort::kReplyLimitMs + 300, "EEEEEE\r"}},
+        {"card cut by the time-out", {{100, "EEEEEE"}, {reader::ReplyTimeoutMs + 300, "EEEEEE\r"}},
          {"0001", "0004"}, {kA + "\r", kE + "\r"}, 1},
         {"any other line is the answer", {{50, "NO\r"}, {100, kE + "\r"}}, {"0001", "0004"}, {kA + "\r", kE + "\r"}, 0},
         {"garbage before the answer", {{30, QByteArray(4096, 'x')}, {60, "OK\r"}, {90, kE + "\r"}},

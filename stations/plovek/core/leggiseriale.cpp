@@ -2,17 +2,16 @@
 
 #include "serialport.h"
 #include "sound.h"
-#include "stationport.h"
 
 namespace zorv::stations::plovek {
 
-LeggiSeriale::LeggiSeriale(StationPort &port, PlovekView &view, QObject *parent)
-    : QObject(parent), m_port(port), m_view(view)
+LeggiSeriale::LeggiSeriale(reader::ReaderLink &link, PlovekView &view, QObject *parent)
+    : QObject(parent), m_link(link), m_view(view)
 {
     m_riprova.setInterval(kRiprovaMs);
     connect(&m_riprova, &QTimer::timeout, this, &LeggiSeriale::riprova);
-    connect(&m_port, &StationPort::bytesForLoop, this, &LeggiSeriale::drain);
-    connect(&m_port, &StationPort::failed, this, &LeggiSeriale::portaPersa);
+    connect(&m_link, &reader::ReaderLink::lineReceived, this, &LeggiSeriale::rigaLetta);
+    connect(m_link.port(), &SerialPort::failed, this, &LeggiSeriale::portaPersa);
 }
 
 void LeggiSeriale::leggiseriale()
@@ -32,7 +31,7 @@ void LeggiSeriale::portaCambiata()
 
 void LeggiSeriale::apri()
 {
-    SerialPort &comm = m_port.Comm1();
+    SerialPort &comm = *m_link.port();
     const int scelta = m_view.impostazioni().Combo6;
     if (comm.isOpen()) {
         if (scelta == m_porta)
@@ -41,7 +40,7 @@ void LeggiSeriale::apri()
     }
     if (scelta != m_porta) {
         // Part of a line from the port left behind is not the start of the next line.
-        m_riga.azzera();
+        m_link.dropPartialLine();
     }
     m_porta = scelta;
     if (m_porta == 0) {
@@ -50,18 +49,18 @@ void LeggiSeriale::apri()
         return;
     }
     comm.setCommPort(m_porta);
-    if (!m_port.open()) {
+    if (!comm.open()) {
         m_riprova.start();
         return;
     }
     m_riprova.stop();
     emit portaAperta(m_porta);
-    QTimer::singleShot(0, this, &LeggiSeriale::drain);
+    m_link.listen();
 }
 
 void LeggiSeriale::riprova()
 {
-    if (m_port.isOpen() && m_view.impostazioni().Combo6 == m_porta) {
+    if (m_link.isOpen() && m_view.impostazioni().Combo6 == m_porta) {
         m_riprova.stop();
         return;
     }
@@ -72,26 +71,17 @@ void LeggiSeriale::portaPersa()
 {
     // The reader went away: what came of its last line is dropped, and the port is
     // tried again until it is back.
-    m_riga.azzera();
+    m_link.dropPartialLine();
     if (m_running)
         m_riprova.start();
 }
 
-void LeggiSeriale::drain()
+void LeggiSeriale::rigaLetta(const QByteArray &line)
 {
-    if (!m_running || m_busy || m_draining)
+    if (!m_running)
         return;
-    m_draining = true;
-    while (!m_busy) {
-        const QByteArrayView bytes = m_port.pending();
-        if (bytes.isEmpty())
-            break;
-        // A run too long for any barcode is dropped as it comes, never typed.
-        m_port.consume(m_riga.aggiungi(bytes));
-        if (m_riga.completa())
-            gestisciRiga(m_riga.prendi());
-    }
-    m_draining = false;
+    m_link.hold();
+    gestisciRiga(line);
 }
 
 void LeggiSeriale::gestisciRiga(const QByteArray &line)
@@ -139,7 +129,8 @@ void LeggiSeriale::fine()
 {
     m_busy = false;
     emit rigaGestita();
-    QTimer::singleShot(0, this, &LeggiSeriale::drain);
+    // Whatever arrived meanwhile is next, in order.
+    m_link.release();
 }
 
 } // namespace zorv::stations::plovek

@@ -2,16 +2,12 @@
 
 #include "digitatore.h"
 #include "plovekini.h"
-#include "reader/rigalettore.h"
+#include "reader/readerlink.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
-namespace zorv::stations {
-class StationPort;
-}
 
 namespace zorv::stations::plovek {
 
@@ -38,13 +34,13 @@ public:
 // The read loop of the keyboard wedge. It opens COM n for the port chosen in the
 // window (none: waits for a choice), keeps trying every kRiprovaMs while the port
 // cannot be opened or has gone, and moves to another port as soon as one is chosen.
-// Bytes are collected into CR-ended lines (a run too long for any line is dropped as
-// garbage); while a line is handled (the beep, the typing) no byte is taken, so what
-// comes meanwhile waits in the port's buffer.
+// The lines come from the reader link (a run too long for any line is dropped as
+// garbage); while a line is handled (the beep, the typing) the link holds the lines, so
+// what comes meanwhile waits in the port's buffer.
 class LeggiSeriale : public QObject {
     Q_OBJECT
 public:
-    LeggiSeriale(StationPort &port, PlovekView &view, QObject *parent = nullptr);
+    LeggiSeriale(reader::ReaderLink &link, PlovekView &view, QObject *parent = nullptr);
 
     // Starts the loop; it runs for the life of the program.
     void leggiseriale();
@@ -70,20 +66,18 @@ private:
     void apri();
     void riprova();
     void portaPersa();
-    void drain();
+    void rigaLetta(const QByteArray &line);
     void gestisciRiga(const QByteArray &line);
     void inviadati(const QByteArray &text);
     void fine();
 
-    StationPort &m_port;
+    reader::ReaderLink &m_link;
     PlovekView &m_view;
     Digitatore m_digitatore;
     QTimer m_riprova;
-    reader::RigaLettore m_riga;
     int m_porta = 0;
     bool m_running = false;
     bool m_busy = false;
-    bool m_draining = false;
     int m_righe = 0;
 };
 

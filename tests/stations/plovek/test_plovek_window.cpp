@@ -374,13 +374,12 @@ TEST_F(PlovekFixture, SharedControlsAsTheWedgeShowsThem)
 TEST_F(PlovekFixture, PortThatCannotBeOpenedIsTriedAgain)
 {
     writeIni(ini(0, 0, 0, 0, 0, 0, 0, 0));
-    zorv::Maker<zorv::SerialPort> busyLines([this](QObject *parent) -> zorv::SerialPort * {
-        auto *p = new zorv::FakeSerialPort(parent);
+    makePort = [this]() -> zorv::SerialPort * {
+        auto *p = new zorv::FakeSerialPort;
         p->openError = QStringLiteral("busy");
         line = p;
         return p;
-    });
-    const zorv::ScopedService<zorv::Maker<zorv::SerialPort>> installed(&busyLines);
+    };
     start();
     ASSERT_TRUE(line);
     EXPECT_FALSE(line->isOpen());
