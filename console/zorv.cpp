@@ -1,10 +1,10 @@
-#include "zorv.h"
+#include "console/zorv.h"
 
-#include "consolecommands.h"
-#include "dialogresults.h"
-#include "messages.h"
+#include "console/core/consolecommands.h"
+#include "console/core/dialogresults.h"
+#include "platform/messages.h"
 #include "reader/readerlink.h"
-#include "serialport.h"
+#include "platform/serial/serialport.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "commandset.h"
+#include "console/core/commandset.h"
 
 #include "reader/frames.h"
-#include "numbers.h"
-#include "text.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 
 namespace zorv::console {

@@ -1,7 +1,7 @@
-#include "consolecommands.h"
+#include "console/core/consolecommands.h"
 
-#include "messages.h"
-#include "monitorreaders.h"
+#include "platform/messages.h"
+#include "console/core/monitorreaders.h"
 
 namespace zorv::console {
 

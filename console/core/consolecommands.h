@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commandset.h"
+#include "console/core/commandset.h"
 #include "reader/readerlink.h"
 
 #include <QObject>

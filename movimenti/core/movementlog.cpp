@@ -1,6 +1,6 @@
-#include "movementlog.h"
+#include "movimenti/core/movementlog.h"
 
-#include "messages.h"
+#include "platform/messages.h"
 
 #include <QFile>
 

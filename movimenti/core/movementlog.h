@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gridtable.h"
+#include "movimenti/core/gridtable.h"
 
-#include "items.h"
+#include "platform/items.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "program.h"
+#include "movimenti/core/program.h"
 
-#include "clock.h"
-#include "messages.h"
-#include "numbers.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "articolo.h"
-#include "gridtable.h"
-#include "movementlog.h"
+#include "movimenti/core/articolo.h"
+#include "movimenti/core/gridtable.h"
+#include "movimenti/core/movementlog.h"
 
 #include <QByteArray>
 #include <QDate>

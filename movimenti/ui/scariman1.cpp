@@ -1,13 +1,13 @@
-#include "scariman1.h"
+#include "movimenti/ui/scariman1.h"
 
-#include "clock.h"
-#include "keycodes.h"
-#include "launcher.h"
-#include "messages.h"
-#include "numbers.h"
-#include "printer/printer.h"
-#include "printlist.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/widgets/keycodes.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/printer/printer.h"
+#include "movimenti/core/printlist.h"
+#include "platform/text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridview.h"
-#include "program.h"
+#include "movimenti/ui/gridview.h"
+#include "movimenti/core/program.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "lista.h"
+#include "registry/lists/lista.h"
 
-#include "dbstate.h"
-#include "keypreview.h"
-#include "listsupport.h"
-#include "messages.h"
+#include "registry/ui/dbstate.h"
+#include "platform/widgets/keypreview.h"
+#include "registry/lists/listsupport.h"
+#include "platform/messages.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "controllowindow.h"
-#include "desktopsession.h"
+#include "stations/controllo/controllowindow.h"
+#include "platform/desktopsession.h"
 #include "platform/serial/qtserialport.h"
-#include "stationservices.h"
-#include "windowkeys.h"
+#include "stations/shell/stationservices.h"
+#include "platform/widgets/windowkeys.h"
 
 #include <QCoreApplication>
 #include <QApplication>

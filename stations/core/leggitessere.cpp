@@ -1,10 +1,10 @@
-#include "leggitessere.h"
+#include "stations/core/leggitessere.h"
 
-#include "clock.h"
+#include "platform/clock.h"
 #include "reader/frames.h"
 #include "reader/readerlink.h"
 #include "reader/rigalettore.h"
-#include "sound.h"
+#include "platform/sound/sound.h"
 
 #include <QDir>
 

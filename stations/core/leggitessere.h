@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cardcheck.h"
-#include "portacfg.h"
+#include "stations/core/cardcheck.h"
+#include "stations/core/portacfg.h"
 #include "reader/readerlink.h"
 
 #include <QByteArray>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "programservices.h"
-#include "pulsesound.h"
-#include "qttrayicon.h"
-#include "service.h"
-#include "stationwindow.h"
+#include "platform/widgets/programservices.h"
+#include "platform/sound/pulsesound.h"
+#include "platform/tray/qttrayicon.h"
+#include "platform/service.h"
+#include "stations/shell/stationwindow.h"
 
 #include <QCoreApplication>
 

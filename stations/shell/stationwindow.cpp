@@ -1,13 +1,13 @@
-#include "stationwindow.h"
+#include "stations/shell/stationwindow.h"
 
-#include "clock.h"
-#include "launcher.h"
-#include "messages.h"
-#include "service.h"
+#include "platform/clock.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/service.h"
 #include "reader/readerlink.h"
 #include "stations/core/rele.h"
-#include "text.h"
-#include "trayicon.h"
+#include "platform/text.h"
+#include "platform/tray/trayicon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
-#include "commandset.h"
-#include "consolecommands.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
+#include "console/core/commandset.h"
+#include "console/core/consolecommands.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeserialport.h"
 #include "reader/readerlink.h"
-#include "service.h"
-#include "testsupport.h"
+#include "platform/service.h"
+#include "tests/support/testsupport.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "movfixture.h"
+#include "tests/movimenti/movfixture.h"
 
-#include "movementlog.h"
-#include "program.h"
+#include "movimenti/core/movementlog.h"
+#include "movimenti/core/program.h"
 
 #include <QSignalSpy>
 

@@ -1,9 +1,9 @@
-#include "movimentiwindowfixture.h"
+#include "tests/movimenti/movimentiwindowfixture.h"
 
-#include "paperpdf.h"
-#include "printlist.h"
-#include "text.h"
-#include "qtprinter.h"
+#include "tests/platform/printer/paperpdf.h"
+#include "movimenti/core/printlist.h"
+#include "platform/text.h"
+#include "platform/printer/qtprinter.h"
 
 using namespace zorv;
 using namespace zorv::movimenti;

@@ -1,6 +1,6 @@
-#include "movfixture.h"
+#include "tests/movimenti/movfixture.h"
 
-#include "program.h"
+#include "movimenti/core/program.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "movimentiwindowfixture.h"
+#include "tests/movimenti/movimentiwindowfixture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
-#include "linkfixture.h"
+#include "tests/reader/linkfixture.h"
 
-#include "fakeserialport.h"
+#include "tests/fakes/fakeserialport.h"
 #include "reader/frames.h"
 
 #include <QEventLoop>

@@ -11,14 +11,14 @@
 // first round, so two of them start together. Exits 0 when every round did what it
 // should.
 
-#include "cardcheck.h"
-#include "clock.h"
-#include "entrysave.h"
-#include "fakemessageboxes.h"
-#include "filelock.h"
-#include "program.h"
-#include "registryfile.h"
-#include "service.h"
+#include "stations/core/cardcheck.h"
+#include "platform/clock.h"
+#include "registry/core/entrysave.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "platform/filelock.h"
+#include "movimenti/core/program.h"
+#include "registry/core/registryfile.h"
+#include "platform/service.h"
 
 #include <QCoreApplication>
 

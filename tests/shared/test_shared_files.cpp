@@ -1,12 +1,12 @@
-#include "cardcheck.h"
-#include "entrysave.h"
-#include "filelock.h"
-#include "fixtures.h"
-#include "movfixture.h"
-#include "registryfile.h"
+#include "stations/core/cardcheck.h"
+#include "registry/core/entrysave.h"
+#include "platform/filelock.h"
+#include "tests/stations/fixtures.h"
+#include "tests/movimenti/movfixture.h"
+#include "registry/core/registryfile.h"
 
-#include "fakemessageboxes.h"
-#include "items.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "platform/items.h"
 
 #include <QDate>
 #include <QFile>

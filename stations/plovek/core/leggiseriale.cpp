@@ -1,7 +1,7 @@
-#include "leggiseriale.h"
+#include "stations/plovek/core/leggiseriale.h"
 
-#include "serialport.h"
-#include "sound.h"
+#include "platform/serial/serialport.h"
+#include "platform/sound/sound.h"
 
 namespace zorv::stations::plovek {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "digitatore.h"
-#include "plovekini.h"
+#include "stations/plovek/core/digitatore.h"
+#include "stations/plovek/core/plovekini.h"
 #include "reader/readerlink.h"
 
 #include <QByteArray>

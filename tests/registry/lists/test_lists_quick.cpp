@@ -1,6 +1,6 @@
-#include "uifixture.h"
+#include "tests/registry/lists/uifixture.h"
 
-#include "lista.h"
+#include "registry/lists/lista.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "dbase.h"
-#include "inser.h"
+#include "registry/ui/dbase.h"
+#include "registry/ui/inser.h"
 
-#include "registryfixture.h"
+#include "tests/registry/ui/registryfixture.h"
 
 #include <QAction>
 #include <QApplication>

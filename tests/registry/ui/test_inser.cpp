@@ -1,9 +1,9 @@
-#include "inser.h"
+#include "registry/ui/inser.h"
 
-#include "registryfixture.h"
+#include "tests/registry/ui/registryfixture.h"
 
-#include "namesearch.h"
-#include "text.h"
+#include "registry/core/namesearch.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QLineEdit>
