@@ -47,6 +47,7 @@ public:
     Stato stato() const override;
     void termina() override;
     void guastoDigitazione(const QString &why) override;
+    void avviso(const QString &text) override { mostraAvviso(text); }
 
     // A notice about the typing (the desktop ended its session, for one), in the log
     // box, which shows itself from then on.

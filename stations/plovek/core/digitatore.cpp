@@ -40,6 +40,20 @@ QList<Tasto> pianoRiga(const PlovekIni &ini, const QByteArray &line)
     return out;
 }
 
+QString nomeRiga(const QByteArray &line)
+{
+    QByteArray bytes = line;
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    QString out;
+    for (QChar c : text::fromCp1252(bytes))
+        out.append(carattereDiControllo(c.unicode()) ? QChar(0xFFFD) : c);
+    constexpr int kTesta = 40, kCoda = 16;
+    if (out.size() > kTesta + kCoda + 1)
+        out = out.left(kTesta) + QChar(0x2026) + out.right(kCoda);
+    return out;
+}
+
 Digitatore::Digitatore(QObject *parent) : QObject(parent)
 {
     m_pausa.setSingleShot(true);

@@ -32,6 +32,10 @@ struct Tasto {
 // control characters have no character to type and are left out.
 QList<Tasto> pianoRiga(const PlovekIni &ini, const QByteArray &line);
 
+// A line read (its CR, if any, left out) as the log box names it: a long one by its start
+// and its end, so that the note stays readable.
+QString nomeRiga(const QByteArray &line);
+
 // Types keystrokes one by one with a pause of the set delay after each (the last one
 // included), giving the event loop its turn between keys. The pause is a timer: the
 // station stays idle meanwhile. Where the keystrokes are not ready yet (the desktop

@@ -524,3 +524,69 @@ TEST_F(PlovekPortalTest, ALineWaitingForTheDesktopIsNotTypedIfTheWindowCameBackM
     EXPECT_EQ(portal.pressed().mid(1), QStringList({"43", "44", "ff0d"}));
     EXPECT_FALSE(ended.has_value());
 }
+
+namespace {
+
+// What the portal typed, as text: each character, "\n" for Enter; the session's own
+// first key (a Shift alone) left out.
+QString typedThroughPortal(const FakeRemoteDesktopPortal &portal)
+{
+    QString out;
+    for (const QString &k : portal.pressed()) {
+        const uint sym = k.toUInt(nullptr, 16);
+        if (sym == 0xffe1)
+            continue;
+        out.append(sym == 0xff0d ? QChar('\n') : QChar(char16_t(sym)));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(PlovekPortalTest, AFloodWhileTheQuestionIsOpenIsReadOnBoundedAndTheLinesLeftOutAreNoted)
+{
+    writeIni(ini(0, 0, 0, 0, 5, 1, 0, 0));
+    portal.holdStart = true;
+    start();
+    ASSERT_TRUE(test::waitUntil([&] { return portal.calls.size() == 3; }));
+    QString expected;
+    QByteArray first;
+    for (int i = 0; i < 10; ++i) {
+        first += QByteArray::number(i) + "\r";
+        expected += QString::number(i) + "\n";
+    }
+    // Noise without a CR is dropped while the question is open too.
+    line->receive(first + QByteArray(3 * 256, 'x') + "Q\r");
+    expected += "Q\n";
+    QByteArray flood;
+    for (int i = 0; i < 20000; ++i)
+        flood += QStringLiteral("F%1\r").arg(i, 5, 10, QChar('0')).toLatin1();
+    line->receive(flood);
+    LeggiSeriale *loop = window->loop();
+    ASSERT_TRUE(test::waitUntil([&] { return line->bytesWaiting() == 0 && loop->righeScartate() > 0; }));
+    // One line waits for the answer, 64 behind it; the rest of the flood is left out.
+    EXPECT_EQ(loop->righeInAttesa(), LeggiSeriale::kMaxRigheInAttesa);
+    EXPECT_LE(loop->byteInAttesa(), LeggiSeriale::kMaxByteInAttesa);
+    const int kept = LeggiSeriale::kMaxRigheInAttesa - 10;
+    EXPECT_EQ(loop->righeScartate(), 20000 - kept);
+    for (int i = 0; i < kept; ++i)
+        expected += QStringLiteral("F%1\n").arg(i, 5, 10, QChar('0'));
+    const QString log = window->Text1->toPlainText();
+    EXPECT_TRUE(log.contains("left untyped")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\"F%1\"").arg(kept, 5, 10, QChar('0')))) << "names the first left out";
+    EXPECT_TRUE(portal.keys.isEmpty());
+
+    portal.answerStart(RemoteDesktopPortal::Outcome::Ok);
+    ASSERT_TRUE(test::waitUntil([&] { return loop->righeInAttesa() == 0; }, 15000));
+    present("END\r");
+    expected += "END\n";
+    ASSERT_TRUE(test::waitUntil([&] { return typedThroughPortal(portal) == expected; }, 15000))
+        << typedThroughPortal(portal).right(200).toStdString();
+    EXPECT_TRUE(window->Text1->toPlainText().contains(
+        QStringLiteral("%1 lines from the reader were left untyped while the queue was full: from \"F%2\" to \"F19999\"")
+            .arg(20000 - kept)
+            .arg(kept, 5, 10, QChar('0'))))
+        << window->Text1->toPlainText().toStdString();
+    EXPECT_EQ(loop->righeInAttesa(), 0);
+    EXPECT_EQ(loop->byteInAttesa(), 0);
+}
