@@ -20,7 +20,7 @@ public:
 
     static StationOptions opzioni();
 
-    // Fills the lists, loads plovek.ini and starts Timer1.
+    // Fills the lists, loads plovek.ini and starts Timer1; asks the desktop for typing.
     void Form_Load();
 
     QComboBox *Combo1 = nullptr; // delay

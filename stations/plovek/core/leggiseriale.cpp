@@ -169,9 +169,17 @@ void LeggiSeriale::inviadati(const QByteArray &text)
     // takes the line as one read while on screen.
     const bool started = m_digitatore.digita(
         pianoRiga(ini, text), ini.ritardoMs(),
-        [this](bool ok, const QString &why) {
-            if (!ok)
-                m_view.guastoDigitazione(why);
+        [this, text](bool ok, const QString &why) {
+            if (ok) {
+                fine();
+                return;
+            }
+            // Where the line was cut: the operator finds it in the target and mends it.
+            if (m_digitatore.presi() > 0)
+                m_view.avviso(QStringLiteral("The line \"%1\" from the reader was cut %2; the rest was not typed: %3")
+                                  .arg(nomeRiga(text), m_digitatore.taglio(), why));
+            else
+                m_view.guastoDigitazione(QStringLiteral("\"%1\": %2").arg(nomeRiga(text), why));
             fine();
         },
         [this] { return m_view.stato() == PlovekView::Stato::Minimizzata; });
