@@ -39,6 +39,7 @@ public:
     {
         calls.append(QStringLiteral("SelectDevices ") + session);
         selectOptions = options;
+        selectTokens.append(options.value(QStringLiteral("restore_token")).toString());
         // As GNOME's: a restore token it does not know is an error of the call.
         if (options.contains(QStringLiteral("restore_token")) && !validTokens.isEmpty()
             && !validTokens.contains(options.value(QStringLiteral("restore_token")).toString())) {
@@ -58,16 +59,25 @@ public:
             heldStart = [done = std::move(done), results](Outcome o) { done({o, results, {}}); };
             return;
         }
-        later(std::move(done), startOutcome, results);
+        later(std::move(done), startOutcomes.isEmpty() ? startOutcome : startOutcomes.takeFirst(), results);
     }
     void keysym(const QString &session, quint32 keysym, bool pressed, std::function<void(bool)> taken = {}) override
     {
         keys.append(QStringLiteral("%1%2 %3").arg(pressed ? '+' : '-').arg(keysym, 0, 16).arg(session));
-        if (taken)
-            QTimer::singleShot(0, [this, alive = std::weak_ptr<int>(m_alive), session, taken] {
-                if (alive.lock())
-                    taken(!ended.contains(session));
-            });
+        const QString sym = QString::number(keysym, 16);
+        auto answer = [this, alive = std::weak_ptr<int>(m_alive), session, sym, pressed, taken] {
+            if (!alive.lock())
+                return;
+            const bool ok = !ended.contains(session);
+            if (ok && pressed)
+                delivered.append(sym);
+            if (taken)
+                taken(ok);
+        };
+        if (holdKeys)
+            heldKeys.append(answer);
+        else
+            QTimer::singleShot(0, answer);
         if (onKey)
             onKey(keys.last());
     }
@@ -84,6 +94,12 @@ public:
         heldStart = nullptr;
         if (answer)
             answer(o);
+    }
+    // The portal answers the key events it held, from the event loop.
+    void releaseKeys()
+    {
+        for (auto &answer : std::exchange(heldKeys, {}))
+            QTimer::singleShot(0, answer);
     }
     // The portal answers the probes it held.
     void answerProbes()
@@ -125,13 +141,22 @@ public:
     bool holdProbes = false;
     Outcome createOutcome = Outcome::Ok;
     Outcome startOutcome = Outcome::Ok;
+    // The outcomes of the next starts, before startOutcome.
+    QList<Outcome> startOutcomes;
     bool holdStart = false;
     QString nextToken;
     // When not empty, the only restore tokens SelectDevices takes.
     QStringList validTokens;
     QStringList calls;
     QStringList keys;
+    // The keysyms pressed that reached the compositor (their session still open when the
+    // call was answered), in order.
+    QStringList delivered;
     QVariantMap selectOptions;
+    // The restore token of each SelectDevices, "" for none.
+    QStringList selectTokens;
+    // While set, key events are answered only by releaseKeys().
+    bool holdKeys = false;
     QSet<QString> ended;
     int sessions = 0;
     int probes = 0;
@@ -150,4 +175,5 @@ private:
     std::function<void(Outcome)> heldStart;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0); // answers of a portal gone are not given
     QList<std::function<void(const Probe &)>> heldProbes;
+    QList<std::function<void()>> heldKeys;
 };
