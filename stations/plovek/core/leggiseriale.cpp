@@ -78,10 +78,53 @@ void LeggiSeriale::portaPersa()
 
 void LeggiSeriale::rigaLetta(const QByteArray &line)
 {
+    // The link is never held here: lines are read on while one is handled, so the noise
+    // rule keeps working and the port's buffer does not grow; complete lines wait in the
+    // bounded queue.
     if (!m_running)
         return;
-    m_link.hold();
-    gestisciRiga(line);
+    accoda(line);
+    avanza();
+}
+
+void LeggiSeriale::accoda(const QByteArray &line)
+{
+    if (m_attesa.size() >= kMaxRigheInAttesa || m_byteInAttesa + line.size() > kMaxByteInAttesa) {
+        if (m_scartateOra++ == 0) {
+            m_primaScartata = line;
+            m_view.avviso(QStringLiteral("Lines from the reader are left untyped: %1 are waiting to be typed "
+                                         "already. The first left out: \"%2\"")
+                              .arg(m_attesa.size())
+                              .arg(nomeRiga(line)));
+        }
+        ++m_scartate;
+        if (m_scartateOra > 1)
+            m_ultimaScartata = line;
+        return;
+    }
+    if (m_scartateOra > 0) {
+        m_view.avviso(m_scartateOra == 1
+                          ? QStringLiteral("1 line from the reader was left untyped while the queue was full: \"%1\"")
+                                .arg(nomeRiga(m_primaScartata))
+                          : QStringLiteral("%1 lines from the reader were left untyped while the queue was full: "
+                                           "from \"%2\" to \"%3\"")
+                                .arg(m_scartateOra)
+                                .arg(nomeRiga(m_primaScartata), nomeRiga(m_ultimaScartata)));
+        m_scartateOra = 0;
+        m_primaScartata.clear();
+        m_ultimaScartata.clear();
+    }
+    m_byteInAttesa += line.size();
+    m_attesa.enqueue(line);
+}
+
+void LeggiSeriale::avanza()
+{
+    while (!m_busy && !m_attesa.isEmpty()) {
+        const QByteArray line = m_attesa.dequeue();
+        m_byteInAttesa -= line.size();
+        gestisciRiga(line);
+    }
 }
 
 void LeggiSeriale::gestisciRiga(const QByteArray &line)
@@ -115,9 +158,17 @@ void LeggiSeriale::inviadati(const QByteArray &text)
     // takes the line as one read while on screen.
     const bool started = m_digitatore.digita(
         pianoRiga(ini, text), ini.ritardoMs(),
-        [this](bool ok, const QString &why) {
-            if (!ok)
-                m_view.guastoDigitazione(why);
+        [this, text](bool ok, const QString &why) {
+            if (ok) {
+                fine();
+                return;
+            }
+            // Where the line was cut: the operator finds it in the target and mends it.
+            if (m_digitatore.presi() > 0)
+                m_view.avviso(QStringLiteral("The line \"%1\" from the reader was cut %2; the rest was not typed: %3")
+                                  .arg(nomeRiga(text), m_digitatore.taglio(), why));
+            else
+                m_view.guastoDigitazione(QStringLiteral("\"%1\": %2").arg(nomeRiga(text), why));
             fine();
         },
         [this] { return m_view.stato() == PlovekView::Stato::Minimizzata; });
@@ -129,8 +180,7 @@ void LeggiSeriale::fine()
 {
     m_busy = false;
     emit rigaGestita();
-    // Whatever arrived meanwhile is next, in order.
-    m_link.release();
+    QTimer::singleShot(0, this, &LeggiSeriale::avanza);
 }
 
 } // namespace zorv::stations::plovek
