@@ -1,8 +1,7 @@
-#include "platform/widgets/programservices.h"
-#include "platform/serial/qtserialport.h"
-#include "platform/service.h"
-#include "platform/widgets/windowkeys.h"
 #include "console/zorv.h"
+#include "platform/serial/qtserialport.h"
+#include "platform/widgets/programservices.h"
+#include "platform/widgets/windowkeys.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -13,10 +12,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Zorv900V3"));
     zorv::windowkeys::install();
     const zorv::ProgramServices services;
-    auto ports = zorv::Maker<zorv::SerialPort>::of<zorv::QtSerialPort>();
-    const zorv::ScopedService<zorv::Maker<zorv::SerialPort>> portsInstalled(&ports);
+    zorv::QtSerialPort port;
 
-    zorv::console::Zorv window;
+    zorv::console::Zorv window(&port);
     window.show();
     return app.exec();
 }

@@ -4,7 +4,7 @@
 #include "console/commandprompts.h"
 #include "console/core/dialogresults.h"
 #include "platform/messages.h"
-#include "console/core/readerlink.h"
+#include "reader/readerlink.h"
 #include "platform/serial/serialport.h"
 
 #include <QCloseEvent>
@@ -57,12 +57,11 @@ QColor fromBgr(int bgr)
 
 } // namespace
 
-Zorv::Zorv(QWidget *parent) : QWidget(parent)
+Zorv::Zorv(SerialPort *port, QWidget *parent) : QWidget(parent), Comm1(port)
 {
     setObjectName(QStringLiteral("Zorv"));
     setWindowTitle(QStringLiteral("Zorv 900 Demo"));
 
-    Comm1 = SerialPort::create(this);
     Comm1->setObjectName(QStringLiteral("Comm1"));
     m_link = new reader::ReaderLink(Comm1, this);
     m_commands = new ConsoleCommands(m_link, this);

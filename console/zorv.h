@@ -22,14 +22,14 @@ class CommandPrompts;
 class ConsoleCommands;
 
 // The console window: the COM port, Connect/Disconnect and the connection lamp, one button
-// per reader command, Quit. It holds the serial port `Comm1` that the dialogs use.
+// per reader command, Quit. It is given the serial port `Comm1` that it and its dialogs use.
 class Zorv : public QWidget {
     Q_OBJECT
 public:
     static constexpr int LampRed = 0x0000FF;   // 0x00BBGGRR
     static constexpr int LampGreen = 0x00C000;
 
-    explicit Zorv(QWidget *parent = nullptr);
+    explicit Zorv(SerialPort *port, QWidget *parent = nullptr);
     ~Zorv() override;
 
     SerialPort *Comm1 = nullptr;

@@ -44,15 +44,14 @@ void BM_ConsoleIdleWithPortOpen(benchmark::State &state)
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     zorv::FakeMessageBoxes boxes;
     zorv::ScopedService<zorv::MessageBoxes> installed(&boxes);
-    auto ports = zorv::Maker<zorv::SerialPort>::of<zorv::QtSerialPort>();
-    zorv::ScopedService<zorv::Maker<zorv::SerialPort>> portsInstalled(&ports);
+    zorv::QtSerialPort port;
     zorv::emulator::EmulatorProcess reader;
     QString error;
     if (!reader.start(home.path(), 1, {}, &error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
-    zorv::console::Zorv window;
+    zorv::console::Zorv window(&port);
     window.show();
     window.Command1_Click();
     if (!window.isConnected()) {

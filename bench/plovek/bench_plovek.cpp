@@ -9,7 +9,7 @@
 #include "stations/plovek/core/leggiseriale.h"
 #include "platform/service.h"
 #include "platform/sound/sound.h"
-#include "stations/core/stationport.h"
+#include "reader/readerlink.h"
 #include "platform/keys/x11keystrokes.h"
 
 #include <QCoreApplication>
@@ -93,6 +93,7 @@ public:
     Stato stato() const override { return Stato::Minimizzata; }
     void termina() override {}
     void guastoDigitazione(const QString &) override {}
+    void avviso(const QString &) override {}
     PlovekIni ini;
 };
 
@@ -107,19 +108,14 @@ void BM_StationDelayZero(benchmark::State &state)
     ScopedService<Sound> soundInstalled(&sound);
     if (!ready(state, recorder, keys))
         return;
-    QPointer<FakeSerialPort> line;
-    Maker<SerialPort> ports([&](QObject *parent) -> SerialPort * {
-        auto *p = new FakeSerialPort(parent);
-        line = p;
-        return p;
-    });
-    const ScopedService<Maker<SerialPort>> portsInstalled(&ports);
+    FakeSerialPort serial;
+    FakeSerialPort *line = &serial;
     TrayView view;
     view.ini.Check1 = 0;
     view.ini.Combo6 = 1;
     view.ini.Combo2 = 5; // {ENTER}
     view.ini.Combo4 = 1;
-    StationPort port;
+    reader::ReaderLink port(&serial);
     LeggiSeriale loop(port, view);
     int handled = 0;
     QObject::connect(&loop, &LeggiSeriale::rigaGestita, [&] { ++handled; });

@@ -6,7 +6,7 @@
 // before. Also: memory taken while the noise came in, and the log box's cost per line.
 #include "stations/controllo/controllowindow.h"
 #include "stations/core/leggitessere.h"
-#include "stations/core/stationport.h"
+#include "reader/readerlink.h"
 
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakesound.h"
@@ -39,10 +39,9 @@ namespace {
 
 const QByteArray kCarta = "123456789012";
 
-// What the station window makes here: real serial ports, and no notification area.
+// What the station program makes here: a real serial port, and no notification area.
 struct StationParts {
-    Maker<SerialPort> ports = Maker<SerialPort>::of<QtSerialPort>();
-    ScopedService<Maker<SerialPort>> portsInstalled{&ports};
+    QtSerialPort port;
     Maker<TrayIcon> icons = noNotificationArea();
     ScopedService<Maker<TrayIcon>> iconsInstalled{&icons};
 };
@@ -71,7 +70,7 @@ void BM_CardAfterNoiseToRelayFrame(benchmark::State &state)
     ScopedService<Sound> soundService(&sound);
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService(&boxes);
-    const StationParts parts;
+    StationParts parts;
 
     registry::CustomerInput in;
     in.nome = "CLIENTE";
@@ -90,8 +89,8 @@ void BM_CardAfterNoiseToRelayFrame(benchmark::State &state)
     emulator::ReaderEmulator reader;
     reader.start();
     reader.linkComPort(home.path(), 1);
-    ControlloWindow window(dir.path());
-    if (!window.Form_Load() || !waitFor([&] { return window.port().isOpen(); }, 3000)) {
+    ControlloWindow window(&parts.port, dir.path());
+    if (!window.Form_Load() || !waitFor([&] { return window.link().isOpen(); }, 3000)) {
         state.SkipWithError("the station did not open its port");
         return;
     }
@@ -148,9 +147,9 @@ void BM_LogBoxLineWhenFull(benchmark::State &state)
 {
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService(&boxes);
-    const StationParts parts;
+    StationParts parts;
     QTemporaryDir dir;
-    ControlloWindow window(dir.path());
+    ControlloWindow window(&parts.port, dir.path());
     window.show();
     const QByteArray longest = QByteArray(state.range(0), 'x') + '\r';
     for (int i = 0; i < StationWindow::kMaxRighe; ++i)

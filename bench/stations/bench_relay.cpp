@@ -3,7 +3,8 @@
 // card check. The station waits 500 ms on purpose; the rest is the station's own time.
 #include "stations/core/leggitessere.h"
 #include "registry/core/record.h"
-#include "stations/core/stationport.h"
+#include "reader/readerlink.h"
+#include "stations/core/rele.h"
 
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakesound.h"
@@ -31,6 +32,8 @@ public:
     void mostraRiga(const QByteArray &) override {}
     void mostraEsito(const RisultatoControllo &) override {}
     void mostraGuasto(const QString &) override {}
+    void registroVuoto() override {}
+    void nessunaRisposta() override {}
     bool audio() const override { return false; }
 };
 
@@ -42,8 +45,6 @@ void BM_CardToRelayFrame(benchmark::State &state)
     ScopedService<Sound> soundService(&sound);
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService(&boxes);
-    auto ports = Maker<SerialPort>::of<QtSerialPort>();
-    ScopedService<Maker<SerialPort>> portsService(&ports);
 
     QByteArray all;
     for (int i = 1; i <= 9999; ++i) {
@@ -63,13 +64,12 @@ void BM_CardToRelayFrame(benchmark::State &state)
     emulator::ReaderEmulator reader;
     reader.start();
     reader.linkComPort(home.path(), 1);
-    StationPort port;
-    port.Comm1().setSettings(QStringLiteral("9600,n,8,1"));
-    port.Comm1().setCommPort(1);
-    if (!port.open()) {
+    QtSerialPort serial;
+    if (!serial.open(1, QStringLiteral("9600,n,8,1"))) {
         state.SkipWithError("port");
         return;
     }
+    reader::ReaderLink port(&serial);
     View view;
     PortaCfg cfg;
     cfg.RitardoRipetizione = "0";

@@ -1,6 +1,6 @@
 #include "console/core/commandset.h"
 
-#include "console/core/frames.h"
+#include "reader/frames.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/core/commandset.h"
-#include "console/core/readerlink.h"
+#include "reader/readerlink.h"
 
 #include <QObject>
 

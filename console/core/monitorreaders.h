@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/core/rigalettore.h"
+#include "reader/rigalettore.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/service.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>
@@ -89,10 +87,6 @@ public:
     void setInputLen(int n) { m_inputLen = n; }
     int inputLen() const { return m_inputLen; }
     QByteArray input() { return read(m_inputLen); }
-
-    // A new port from the installed Maker<SerialPort>: the real port in the programs, a
-    // fake in tests.
-    static SerialPort *create(QObject *parent = nullptr) { return Service<Maker<SerialPort>>::get().make(parent); }
 
     // The device file behind COM n: ${XDG_CONFIG_HOME:-$HOME/.config}/zorv900/com<n> when
     // that exists (a link to /dev/ttyUSB0, a pseudo-terminal, ...; also when the link is

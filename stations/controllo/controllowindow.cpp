@@ -2,8 +2,8 @@
 
 #include "stations/controllo/etichette.h"
 #include "platform/messages.h"
+#include "reader/readerlink.h"
 #include "platform/serial/serialport.h"
-#include "stations/core/stationport.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -28,19 +28,19 @@ StationOptions ControlloWindow::opzioni()
     return o;
 }
 
-ControlloWindow::ControlloWindow(QString folder, QWidget *parent)
-    : StationWindow(opzioni(), parent), m_folder(std::move(folder))
+ControlloWindow::ControlloWindow(SerialPort *port, QString folder, QWidget *parent)
+    : StationWindow(opzioni(), port, parent), m_folder(std::move(folder))
 {
     m_riprova.setInterval(kRiprovaMs);
     connect(&m_riprova, &QTimer::timeout, this, &ControlloWindow::riprova);
-    connect(&port(), &StationPort::failed, this, &ControlloWindow::portaPersa);
+    connect(port, &SerialPort::failed, this, &ControlloWindow::portaPersa);
 }
 
 bool ControlloWindow::Form_Load()
 {
     if (!leggiconf())
         return false;
-    m_loop = new LeggiTessere(port(), *this, m_folder, m_cfg, this);
+    m_loop = new LeggiTessere(link(), *this, m_folder, m_cfg, this);
     Timer1->start();
     return true;
 }
@@ -58,7 +58,7 @@ bool ControlloWindow::leggiconf()
     if (!m_cfg.audio())
         Check1->setChecked(false);
     TempoRele = m_cfg.TempoRele;
-    SerialPort &comm = port().Comm1();
+    SerialPort &comm = *link().port();
     comm.setSettings(m_cfg.settings());
     comm.setCommPort(m_cfg.commPort());
     return true;
@@ -69,7 +69,7 @@ void ControlloWindow::Timer1_Timer()
     Timer1->stop();
     Label16->setText(clock().now().toString(QStringLiteral("dd-MM-yyyy")));
     QString error;
-    if (!port().open(&error)) {
+    if (!link().port()->open(&error)) {
         messages().msgBox(QString::fromLatin1(kErrorePorta), style::Ok);
         endProgram(1);
         return;
@@ -89,11 +89,11 @@ void ControlloWindow::portaPersa(const QString &error)
 
 void ControlloWindow::riprova()
 {
-    if (port().isOpen()) {
+    if (link().isOpen()) {
         m_riprova.stop();
         return;
     }
-    if (!port().open())
+    if (!link().port()->open())
         return;
     m_riprova.stop();
     m_loop->azzeraRiga();
@@ -117,6 +117,11 @@ void ControlloWindow::mostraEsito(const RisultatoControllo &result)
     Label8->setText(text::fromCp1252(e.Label8));
     Label7->setText(text::fromCp1252(e.Label7));
     coloraLabel5(e.Label5);
+}
+
+void ControlloWindow::registroVuoto()
+{
+    messages().msgBox(QString::fromLatin1(kRegistroVuoto), style::DefaultButton2, QStringLiteral("Zorv 900"));
 }
 
 bool ControlloWindow::audio() const

@@ -13,7 +13,8 @@ namespace zorv::stations {
 class ControlloWindow : public StationWindow, public ControlloView {
     Q_OBJECT
 public:
-    explicit ControlloWindow(QString folder, QWidget *parent = nullptr);
+    // `port` (the reader's line) must outlive the window.
+    ControlloWindow(SerialPort *port, QString folder, QWidget *parent = nullptr);
 
     static StationOptions opzioni();
 
@@ -31,6 +32,8 @@ public:
     void mostraRiga(const QByteArray &line) override;
     void mostraEsito(const RisultatoControllo &result) override;
     void mostraGuasto(const QString &text) override { StationWindow::mostraGuasto(text); }
+    void nessunaRisposta() override { StationWindow::nessunaRisposta(); }
+    void registroVuoto() override;
     bool audio() const override;
 
 protected:

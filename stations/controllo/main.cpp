@@ -1,5 +1,6 @@
 #include "stations/controllo/controllowindow.h"
 #include "platform/desktopsession.h"
+#include "platform/serial/qtserialport.h"
 #include "stations/shell/stationservices.h"
 #include "platform/widgets/windowkeys.h"
 
@@ -19,7 +20,8 @@ int main(int argc, char **argv)
 
     const zorv::stations::StationServices services;
 
-    zorv::stations::ControlloWindow window(QDir::currentPath());
+    zorv::QtSerialPort port;
+    zorv::stations::ControlloWindow window(&port, QDir::currentPath());
     if (!window.Form_Load())
         return 1;
     window.show();

@@ -1,44 +1,52 @@
 #include "stations/core/leggitessere.h"
 
 #include "platform/clock.h"
-#include "platform/messages.h"
+#include "reader/frames.h"
+#include "reader/readerlink.h"
+#include "reader/rigalettore.h"
 #include "platform/sound/sound.h"
-#include "stations/core/stationport.h"
 #include "stations/core/rele.h"
 
 #include <QDir>
 
 namespace zorv::stations {
 
-LeggiTessere::LeggiTessere(StationPort &port, ControlloView &view, QString folder, PortaCfg cfg, QObject *parent)
-    : QObject(parent), m_port(port), m_view(view), m_folder(std::move(folder)), m_cfg(std::move(cfg))
+LeggiTessere::LeggiTessere(reader::ReaderLink &link, ControlloView &view, QString folder, PortaCfg cfg,
+                           QObject *parent)
+    : QObject(parent), m_link(link), m_linkAlive(&link), m_view(view), m_folder(std::move(folder)), m_cfg(std::move(cfg))
 {
-    connect(&m_port, &StationPort::bytesForLoop, this, &LeggiTessere::drain);
+    connect(&m_link, &reader::ReaderLink::lineReceived, this, &LeggiTessere::rigaLetta);
+    connect(&m_link, &reader::ReaderLink::noiseDropped, this, [this](const QString &nota) {
+        if (m_running)
+            m_view.mostraGuasto(nota);
+    });
+}
+
+LeggiTessere::~LeggiTessere()
+{
+    // A loop that goes in the middle of a card leaves the lines to the next one.
+    if (m_busy && m_linkAlive)
+        m_link.release();
 }
 
 void LeggiTessere::leggitessere()
 {
     m_running = true;
-    drain();
+    m_link.listen();
 }
 
-void LeggiTessere::drain()
+void LeggiTessere::azzeraRiga()
 {
-    if (!m_running || m_busy || m_draining)
+    m_link.dropPartialLine();
+}
+
+void LeggiTessere::rigaLetta(const QByteArray &line)
+{
+    if (!m_running)
         return;
-    m_draining = true;
-    while (!m_busy) {
-        const QByteArrayView bytes = m_port.pending();
-        if (bytes.isEmpty())
-            break;
-        m_port.consume(m_riga.aggiungi(bytes, [this](const QString &nota) { m_view.mostraGuasto(nota); }));
-        if (!m_riga.completa())
-            continue;
-        const QByteArray line = m_riga.prendi();
-        m_busy = true;
-        gestisciRiga(line);
-    }
-    m_draining = false;
+    m_busy = true;
+    m_link.hold();
+    gestisciRiga(line);
 }
 
 void LeggiTessere::fine()
@@ -47,7 +55,7 @@ void LeggiTessere::fine()
     m_busy = false;
     emit rigaGestita();
     // Whatever arrived meanwhile is next, in order.
-    QTimer::singleShot(0, this, &LeggiTessere::drain);
+    m_link.release();
 }
 
 void LeggiTessere::suona(const char *file, std::function<void()> then)
@@ -72,7 +80,7 @@ void LeggiTessere::gestisciRiga(const QByteArray &line)
     if (!m_stato.UltimaCarta.isEmpty() && code == m_stato.UltimaCarta && m_stato.OraUltimoAccesso
         && clock().elapsedMs() - *m_stato.OraUltimoAccesso < m_cfg.lockOutMs()) {
         QTimer::singleShot(kPausaMs, Qt::PreciseTimer, this, [this] {
-            if (!m_port.send(frameBuzzer(124, 50)))
+            if (!m_link.send(reader::buzzerFrame(124, 50)))
                 m_view.mostraGuasto(QStringLiteral("Porta COM chiusa: segnale acustico non inviato"));
             fine();
         });
@@ -81,7 +89,7 @@ void LeggiTessere::gestisciRiga(const QByteArray &line)
 
     const RisultatoControllo result = controllacarta(m_folder, code, m_stato);
     if (result.registroVuoto()) {
-        messages().msgBox(QString::fromLatin1(kRegistroVuoto), style::DefaultButton2, QStringLiteral("Zorv 900"));
+        m_view.registroVuoto();
         fine();
         return;
     }
@@ -125,7 +133,14 @@ void LeggiTessere::apriPorta()
         thenSound();
         return;
     }
-    inviarele(m_port, *rele, thenSound, [this](const QString &t) { m_view.mostraGuasto(t); });
+    inviarele(
+        m_link, *rele,
+        [this, thenSound](EsitoRele esito) {
+            if (esito == EsitoRele::Scaduto)
+                m_view.nessunaRisposta();
+            thenSound();
+        },
+        [this](const QString &t) { m_view.mostraGuasto(t); });
 }
 
 } // namespace zorv::stations

@@ -2,18 +2,17 @@
 
 #include "stations/core/cardcheck.h"
 #include "stations/core/portacfg.h"
-#include "console/core/rigalettore.h"
+#include "reader/readerlink.h"
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 
 namespace zorv::stations {
-
-class StationPort;
 
 // What the access-control read loop shows and asks of its window.
 class ControlloView {
@@ -25,25 +24,31 @@ public:
     virtual void mostraEsito(const RisultatoControllo &result) = 0;
     // A failure the operator must see; the station goes on.
     virtual void mostraGuasto(const QString &text) = 0;
+    // The registry is empty or missing: the operator is told, the card goes no further.
+    // Whatever the reader sends meanwhile waits.
+    virtual void registroVuoto() = 0;
+    // The reader did not answer a relay frame in time: the operator is told.
+    virtual void nessunaRisposta() = 0;
     // The "Audio" switch.
     virtual bool audio() const = 0;
 };
 
-// The read loop of the access-control station. It runs on the port's data: bytes are
-// collected into CR-ended lines (a run too long for any line is dropped as garbage, with
-// a word in the log box); while a card is handled (the check, the 500 ms waits, the
-// relay answer, the sounds) no byte is taken, so the next card waits in its place and
-// is handled afterwards. A grant switches its door's relay here, with the relay time of
-// porta.cfg.
+// The read loop of the access-control station, on the lines of the reader link (a run too
+// long for any line is dropped as garbage, with a word in the log box); while a card is
+// handled (the check, the 500 ms waits, the relay answer, the sounds) the link holds the
+// lines, so the next card waits in its place and is handled afterwards. A grant switches
+// its door's relay here, with the relay time of porta.cfg.
 class LeggiTessere : public QObject {
     Q_OBJECT
 public:
-    LeggiTessere(StationPort &port, ControlloView &view, QString folder, PortaCfg cfg, QObject *parent = nullptr);
+    LeggiTessere(reader::ReaderLink &link, ControlloView &view, QString folder, PortaCfg cfg,
+                 QObject *parent = nullptr);
+    ~LeggiTessere() override;
 
-    // Starts taking bytes (the port is already open).
+    // Starts taking lines (the port is already open).
     void leggitessere();
     // Drops a line cut short (the reader went away in the middle of it).
-    void azzeraRiga() { m_riga.azzera(); }
+    void azzeraRiga();
 
     StatoStazione &stato() { return m_stato; }
     const StatoStazione &stato() const { return m_stato; }
@@ -59,22 +64,21 @@ signals:
     void rigaGestita();
 
 private:
-    void drain();
+    void rigaLetta(const QByteArray &line);
     void gestisciRiga(const QByteArray &line);
     void dopoControllo(const RisultatoControllo &result);
     void apriPorta();
     void fine();
     void suona(const char *file, std::function<void()> then);
 
-    StationPort &m_port;
+    reader::ReaderLink &m_link;
+    QPointer<reader::ReaderLink> m_linkAlive;
     ControlloView &m_view;
     QString m_folder;
     PortaCfg m_cfg;
     StatoStazione m_stato;
-    reader::RigaLettore m_riga;
     bool m_running = false;
     bool m_busy = false;
-    bool m_draining = false;
     int m_handled = 0;
 };
 

@@ -1,8 +1,7 @@
 #include "stations/core/rele.h"
 
-#include "stations/core/stationport.h"
-
-#include "platform/messages.h"
+#include "reader/frames.h"
+#include "reader/readerlink.h"
 
 #include <QTimer>
 
@@ -35,22 +34,23 @@ std::optional<RichiestaRele> releDelConsenso(const QByteArray &porta, int tempoR
     return richiestaRele(*rele, tempoRele, problem);
 }
 
-void inviarele(StationPort &port, const RichiestaRele &r, std::function<void()> done,
+void inviarele(reader::ReaderLink &link, const RichiestaRele &r, std::function<void(EsitoRele)> done,
                std::function<void(const QString &)> problem)
 {
-    if (!port.isOpen()) {
+    if (!link.isOpen()) {
         if (problem)
             problem(QStringLiteral("Porta COM chiusa: relè %1 non comandato").arg(r.rele));
-        if (done)
-            QTimer::singleShot(0, &port, std::move(done));
+        QTimer::singleShot(0, &link, [done = std::move(done)] {
+            if (done)
+                done(EsitoRele::NonInviato);
+        });
         return;
     }
-    port.sendAndWait(frameRele(r.rele, r.tempo), [done = std::move(done)](bool answered, const QByteArray &) {
-        if (!answered)
-            messages().msgBox(QString::fromLatin1(kTimeoutMessage), style::Ok);
-        if (done)
-            done();
-    });
+    link.sendAndWait(reader::relayFrameByte(r.rele == 2 ? 2 : 1, quint8(r.tempo)),
+                     [done = std::move(done)](bool answered, const QByteArray &) {
+                         if (done)
+                             done(answered ? EsitoRele::Risposto : EsitoRele::Scaduto);
+                     });
 }
 
 } // namespace zorv::stations

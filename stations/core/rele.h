@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 
-namespace zorv::stations {
+namespace zorv::reader {
+class ReaderLink;
+}
 
-class StationPort;
+namespace zorv::stations {
 
 // A relay command: which relay and the time byte it is held for.
 struct RichiestaRele {
@@ -28,9 +30,19 @@ std::optional<RichiestaRele> richiestaRele(int rele, int tempoRele, QString *pro
 // or for a time no byte carries (`problem` then says so).
 std::optional<RichiestaRele> releDelConsenso(const QByteArray &porta, int tempoRele, QString *problem = nullptr);
 
-// `inviarele1` / `inviarele2`: the relay frame, then the answer wait; on time-out the
-// message box, then done(). A closed port sends nothing; `problem` (when given) gets why.
-void inviarele(StationPort &port, const RichiestaRele &r, std::function<void()> done,
+// What came of a relay frame.
+enum class EsitoRele {
+    Risposto,   // the reader answered (the answer itself is not looked at)
+    Scaduto,    // no answer within the wait, or the frame could not be written
+    NonInviato, // nothing sent: the port is closed
+};
+
+inline constexpr char kTimeoutMessage[] = "Timeout No answer from Zorv900";
+
+// `inviarele1` / `inviarele2`: the relay frame, then the answer wait; done() with the
+// outcome, always from the event loop. When nothing is sent, `problem` (when given) gets
+// why first.
+void inviarele(reader::ReaderLink &link, const RichiestaRele &r, std::function<void(EsitoRele)> done,
                std::function<void(const QString &)> problem = {});
 
 } // namespace zorv::stations

@@ -5,7 +5,7 @@
 #include "platform/keys/keys.h"
 #include "platform/messages.h"
 #include "platform/serial/serialport.h"
-#include "stations/core/stationport.h"
+#include "reader/readerlink.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zorv::stations::plovek {
@@ -57,7 +58,7 @@ StationOptions PlovekWindow::opzioni()
     return o;
 }
 
-PlovekWindow::PlovekWindow(QWidget *parent) : StationWindow(opzioni(), parent)
+PlovekWindow::PlovekWindow(SerialPort *port, QWidget *parent) : StationWindow(opzioni(), port, parent)
 {
     // The log box stands outside the window as designed: the wedge only clears it,
     // until it has something to say about the typing.
@@ -106,7 +107,7 @@ PlovekWindow::PlovekWindow(QWidget *parent) : StationWindow(opzioni(), parent)
     connect(Combo7, &QComboBox::currentIndexChanged, this, &PlovekWindow::Combo7_Click);
     connect(Combo8, &QComboBox::currentIndexChanged, this, &PlovekWindow::Combo8_Click);
 
-    m_loop = new LeggiSeriale(port(), *this, this);
+    m_loop = new LeggiSeriale(link(), *this, this);
 }
 
 void PlovekWindow::Form_Load()
@@ -116,6 +117,10 @@ void PlovekWindow::Form_Load()
     caricaconf();
     SalvaAttivo = 1;
     Timer1->start();
+    // Where the desktop must allow typing, it asks now, with the window on screen where
+    // the operator who started the station is looking, not at the self-minimise over
+    // whatever is being done by then.
+    QTimer::singleShot(0, this, [] { keystrokes().prepare({}); });
 }
 
 void PlovekWindow::creacombo()
@@ -156,7 +161,7 @@ void PlovekWindow::caricaconf()
                               .arg(path, why),
                           style::Ok);
     }
-    SerialPort &comm = port().Comm1();
+    SerialPort &comm = *link().port();
     comm.setSettings(QStringLiteral("9600,n,8,1"));
 }
 
@@ -230,9 +235,6 @@ void PlovekWindow::Timer1_Timer()
     Timer1->stop();
     setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) | Qt::WindowMinimized);
     Label16->setText(clock().now().toString(QStringLiteral("dd-MM-yyyy")));
-    // Typing starts now: where the desktop must allow it, it is asked now, not at the
-    // first line.
-    keystrokes().prepare({});
     m_loop->leggiseriale();
 }
 

@@ -16,11 +16,12 @@ namespace zorv::stations::plovek {
 class PlovekWindow : public StationWindow, public PlovekView {
     Q_OBJECT
 public:
-    explicit PlovekWindow(QWidget *parent = nullptr);
+    // `port` (the reader's line) must outlive the window.
+    explicit PlovekWindow(SerialPort *port, QWidget *parent = nullptr);
 
     static StationOptions opzioni();
 
-    // Fills the lists, loads plovek.ini and starts Timer1.
+    // Fills the lists, loads plovek.ini and starts Timer1; asks the desktop for typing.
     void Form_Load();
 
     QComboBox *Combo1 = nullptr; // delay
@@ -47,6 +48,7 @@ public:
     Stato stato() const override;
     void termina() override;
     void guastoDigitazione(const QString &why) override;
+    void avviso(const QString &text) override { mostraAvviso(text); }
 
     // A notice about the typing (the desktop ended its session, for one), in the log
     // box, which shows itself from then on.

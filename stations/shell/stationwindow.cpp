@@ -4,10 +4,10 @@
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/service.h"
-#include "stations/core/stationport.h"
+#include "reader/readerlink.h"
+#include "stations/core/rele.h"
 #include "platform/text.h"
 #include "platform/tray/trayicon.h"
-#include "stations/core/rele.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -59,8 +59,8 @@ QIcon iconaStazione()
     return QIcon(pm);
 }
 
-StationWindow::StationWindow(const StationOptions &options, QWidget *parent)
-    : QWidget(parent), m_options(options)
+StationWindow::StationWindow(const StationOptions &options, SerialPort *port, QWidget *parent)
+    : QWidget(parent), m_options(options), m_link(new reader::ReaderLink(port, this))
 {
     setObjectName(QStringLiteral("RX"));
     setWindowTitle(options.caption);
@@ -204,34 +204,40 @@ StationWindow::~StationWindow()
         m_tray->remove();
 }
 
-StationPort &StationWindow::port()
+void StationWindow::inviarele1(std::function<void()> done)
 {
-    if (!m_port)
-        m_port = new StationPort(this);
-    return *m_port;
+    rele(1, std::move(done));
 }
 
-void StationWindow::comandaRele(int rele, std::function<void()> done)
+void StationWindow::inviarele2(std::function<void()> done)
+{
+    rele(2, std::move(done));
+}
+
+void StationWindow::rele(int relay, std::function<void()> done)
 {
     QString problem;
-    const auto r = richiestaRele(rele, TempoRele, &problem);
+    const auto r = richiestaRele(relay, TempoRele, &problem);
     if (!r) {
         mostraGuasto(problem);
         if (done)
             QTimer::singleShot(0, this, std::move(done));
         return;
     }
-    inviarele(port(), *r, std::move(done), [this](const QString &t) { mostraGuasto(t); });
+    inviarele(
+        *m_link, *r,
+        [this, done = std::move(done)](EsitoRele esito) {
+            if (esito == EsitoRele::Scaduto)
+                nessunaRisposta();
+            if (done)
+                done();
+        },
+        [this](const QString &t) { mostraGuasto(t); });
 }
 
-void StationWindow::inviarele1(std::function<void()> done)
+void StationWindow::nessunaRisposta()
 {
-    comandaRele(1, std::move(done));
-}
-
-void StationWindow::inviarele2(std::function<void()> done)
-{
-    comandaRele(2, std::move(done));
+    messages().msgBox(QString::fromLatin1(kTimeoutMessage), style::Ok);
 }
 
 void StationWindow::appendText1(const QByteArray &line)

@@ -16,9 +16,10 @@ class QTimer;
 class QVBoxLayout;
 
 namespace zorv {
+class SerialPort;
 class TrayIcon;
-namespace stations {
-class StationPort;
+namespace reader {
+class ReaderLink;
 }
 } // namespace zorv
 
@@ -47,13 +48,14 @@ struct StationOptions {
 };
 
 // The window `RX` that both card stations share: value labels, log box, clock, program
-// starts, quit question, relay buttons, the serial port holder and the
-// notification-area icon. A station derives from it, fills in Timer1_Timer (the start
+// starts, quit question, relay buttons, the reader link on the serial port it is given,
+// and the notification-area icon. A station derives from it, fills in Timer1_Timer (the start
 // of its read loop) and adds its own controls to stationArea().
 class StationWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit StationWindow(const StationOptions &options, QWidget *parent = nullptr);
+    // `port` (the station's `Comm1`) must outlive the window.
+    StationWindow(const StationOptions &options, SerialPort *port, QWidget *parent = nullptr);
     ~StationWindow() override;
 
     // Controls, named as in the station's design.
@@ -73,12 +75,13 @@ public:
     QTimer *Timer1 = nullptr; // one-shot start
     QTimer *Timer2 = nullptr; // clock, 1 s
 
-    // The reader's line (`Comm1` of the console window): created on first use.
-    StationPort &port();
+    // The reader's line on the station's port.
+    reader::ReaderLink &link() const { return *m_link; }
 
     // Relay time byte, tenths of a second (porta.cfg's; 0 where none is read).
     int TempoRele = 0;
-    // The relay frames with their 5 s answer wait; done() afterwards (also on time-out).
+    // The relay frames with their 5 s answer wait; on time-out "Timeout No answer from
+    // Zorv900" is shown; done() afterwards.
     void inviarele1(std::function<void()> done = {});
     void inviarele2(std::function<void()> done = {});
 
@@ -86,6 +89,8 @@ public:
     void appendText1(const QByteArray &line);
     // A failure shown in the log box; the station goes on.
     void mostraGuasto(const QString &text);
+    // "Timeout No answer from Zorv900": the reader let a relay frame go unanswered.
+    void nessunaRisposta();
     static constexpr int kMaxRighe = 500;
     // Characters shown of one line at most: a longer one ends in "…".
     static constexpr int kMaxCaratteri = 256;
@@ -129,10 +134,10 @@ protected:
 
 private:
     void aggiungiAText1(QString text);
-    void comandaRele(int rele, std::function<void()> done);
+    void rele(int relay, std::function<void()> done);
 
     StationOptions m_options;
-    StationPort *m_port = nullptr;
+    reader::ReaderLink *m_link = nullptr;
     TrayIcon *m_tray = nullptr;
     bool m_restoring = false; // restored from the notification area, not yet on screen
     QVBoxLayout *m_stationArea = nullptr;

@@ -4,7 +4,7 @@
 #include "tests/fakes/fakemessageboxes.h"
 #include "platform/serial/qtserialport.h"
 #include "tools/emulator/readeremulator.h"
-#include "console/core/readerlink.h"
+#include "reader/readerlink.h"
 #include "platform/serial/serialport.h"
 #include "platform/service.h"
 #include "tests/support/testsupport.h"
@@ -32,7 +32,7 @@ struct ConsoleRig {
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         EXPECT_TRUE(reader.start());
         EXPECT_TRUE(reader.linkComPort(home.path(), com));
-        window = std::make_unique<console::Zorv>();
+        window = std::make_unique<console::Zorv>(&port);
     }
     ~ConsoleRig()
     {
@@ -71,8 +71,7 @@ struct ConsoleRig {
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxesInstalled{&boxes};
     SystemClockInstalled clock;
-    Maker<SerialPort> ports = Maker<SerialPort>::of<QtSerialPort>();
-    ScopedService<Maker<SerialPort>> portsInstalled{&ports};
+    QtSerialPort port;
     std::unique_ptr<console::Zorv> window;
 };
 

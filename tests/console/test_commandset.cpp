@@ -3,7 +3,7 @@
 #include "console/commandprompts.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeserialport.h"
-#include "console/core/readerlink.h"
+#include "reader/readerlink.h"
 #include "platform/service.h"
 #include "tests/support/testsupport.h"
 

@@ -103,7 +103,8 @@ TEST(ConsoleWindow, ConnectOnAMissingPortFailsAndAGoodPortThenConnects)
     EXPECT_EQ(rig.window->Comm1->settings(), "9600,n,8,1");
 
     // Busy: a second console on the same port cannot have it.
-    console::Zorv other;
+    QtSerialPort otherPort;
+    console::Zorv other(&otherPort);
     other.findChild<QComboBox *>("Combo1")->setCurrentIndex(2);
     other.Command1_Click();
     EXPECT_EQ(rig.lastText(), "Com Port Error");

@@ -1,7 +1,8 @@
 #include "tests/stations/fixtures.h"
 #include "stations/core/leggitessere.h"
-#include "stations/core/stationport.h"
 #include "stations/controllo/etichette.h"
+#include "reader/frames.h"
+#include "reader/readerlink.h"
 #include "stations/core/rele.h"
 
 #include "tests/fakes/fakeclock.h"
@@ -32,7 +33,14 @@ public:
     void mostraRiga(const QByteArray &line) override { righe.append(line); }
     void mostraEsito(const RisultatoControllo &r) override { etichette.append(stations::etichette(r)); }
     void mostraGuasto(const QString &text) override { guasti.append(text); }
+    // As the station's window shows it.
+    void registroVuoto() override
+    {
+        messages().msgBox(QString::fromLatin1(kRegistroVuoto), style::DefaultButton2, QStringLiteral("Zorv 900"));
+    }
     bool audio() const override { return audioOn; }
+    // As the station's window shows it.
+    void nessunaRisposta() override { messages().msgBox(QString::fromLatin1(kTimeoutMessage), style::Ok); }
 
     int tempo = 30;
     bool audioOn = true;
@@ -46,16 +54,9 @@ protected:
     Loop() : clockService(&clock), soundService(&sound), boxService(&boxes)
     {
         clock.setNow(QDateTime(QDate(2026, 3, 7), QTime(9, 0, 0)));
-        {
-            Maker<SerialPort> ports([this](QObject *parent) -> SerialPort * {
-                fake = new FakeSerialPort(parent);
-                return fake;
-            });
-            const ScopedService<Maker<SerialPort>> installed(&ports);
-            port = new StationPort;
-            port->Comm1();
-        }
-        EXPECT_TRUE(port->open());
+        fake = new FakeSerialPort;
+        port = new reader::ReaderLink(fake);
+        EXPECT_TRUE(fake->open());
         // The reader answers every relay frame at once.
         fake->onWrite = [this](const QByteArray &frame) {
             if (answerRelays && (frame.startsWith("C0") || frame.startsWith("B3")))
@@ -70,6 +71,7 @@ protected:
     {
         delete loop;
         delete port;
+        delete fake;
     }
 
     void start(const QByteArray &lockout = "5")
@@ -101,7 +103,7 @@ protected:
     ScopedService<MessageBoxes> boxService;
     TempFolder folder;
     FakeSerialPort *fake = nullptr;
-    StationPort *port = nullptr;
+    reader::ReaderLink *port = nullptr;
     FakeView view;
     PortaCfg cfg;
     LeggiTessere *loop = nullptr;
@@ -302,7 +304,7 @@ TEST_F(Loop, RelayAnswerTimeOutShowsItsMessageThenAuto)
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(present(kA + "\r", 1, 9000));
-    EXPECT_GE(timer.elapsed(), LeggiTessere::kPausaMs + StationPort::kReplyLimitMs);
+    EXPECT_GE(timer.elapsed(), LeggiTessere::kPausaMs + reader::ReplyTimeoutMs);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Timeout No answer from Zorv900"));
     EXPECT_EQ(boxes.last().style, 0);
@@ -322,7 +324,7 @@ TEST_F(Loop, RelayAnswerTimeOutShowsItsMessageThenAuto)
 TEST_F(Loop, PortGoneRightAfterAnAnswerLeavesNothingBehind)
 {
     bool answered = false;
-    port->sendAndWait(frameRele(1, 30), [&](bool ok, const QByteArray &) { answered = ok; });
+    port->sendAndWait(reader::relayFrameByte(1, 30), [&](bool ok, const QByteArray &) { answered = ok; });
     // Only the reader's bytes are delivered, not what the port queued for afterwards.
     QCoreApplication::sendPostedEvents(fake, QEvent::MetaCall);
     ASSERT_TRUE(answered);
@@ -346,7 +348,7 @@ TEST_F(Loop, LinesDuringTheRelayAnswerWait)
         {"two cards before the answer keep their order",
          {{30, kE + "\r"}, {60, kS + "\r"}, {100, "OK\r"}}, {"0001", "0004", "0005"}, {kA + "\r", kE + "\r", kS + "\r"}, 0},
         {"card and no answer at all", {{50, kE + "\r"}}, {"0001", "0004"}, {kA + "\r", kE + "\r"}, 1},
-        {"card cut by the time-out", {{100, "EEEEEE"}, {StationPort::kReplyLimitMs + 300, "EEEEEE\r"}},
+        {"card cut by the time-out", {{100, "EEEEEE"}, {reader::ReplyTimeoutMs + 300, "EEEEEE\r"}},
          {"0001", "0004"}, {kA + "\r", kE + "\r"}, 1},
         {"any other line is the answer", {{50, "NO\r"}, {100, kE + "\r"}}, {"0001", "0004"}, {kA + "\r", kE + "\r"}, 0},
         {"garbage before the answer", {{30, QByteArray(4096, 'x')}, {60, "OK\r"}, {90, kE + "\r"}},

@@ -2,17 +2,16 @@
 
 #include "platform/serial/serialport.h"
 #include "platform/sound/sound.h"
-#include "stations/core/stationport.h"
 
 namespace zorv::stations::plovek {
 
-LeggiSeriale::LeggiSeriale(StationPort &port, PlovekView &view, QObject *parent)
-    : QObject(parent), m_port(port), m_view(view)
+LeggiSeriale::LeggiSeriale(reader::ReaderLink &link, PlovekView &view, QObject *parent)
+    : QObject(parent), m_link(link), m_view(view)
 {
     m_riprova.setInterval(kRiprovaMs);
     connect(&m_riprova, &QTimer::timeout, this, &LeggiSeriale::riprova);
-    connect(&m_port, &StationPort::bytesForLoop, this, &LeggiSeriale::drain);
-    connect(&m_port, &StationPort::failed, this, &LeggiSeriale::portaPersa);
+    connect(&m_link, &reader::ReaderLink::lineReceived, this, &LeggiSeriale::rigaLetta);
+    connect(m_link.port(), &SerialPort::failed, this, &LeggiSeriale::portaPersa);
 }
 
 void LeggiSeriale::leggiseriale()
@@ -32,7 +31,7 @@ void LeggiSeriale::portaCambiata()
 
 void LeggiSeriale::apri()
 {
-    SerialPort &comm = m_port.Comm1();
+    SerialPort &comm = *m_link.port();
     const int scelta = m_view.impostazioni().Combo6;
     if (comm.isOpen()) {
         if (scelta == m_porta)
@@ -41,7 +40,7 @@ void LeggiSeriale::apri()
     }
     if (scelta != m_porta) {
         // Part of a line from the port left behind is not the start of the next line.
-        m_riga.azzera();
+        m_link.dropPartialLine();
     }
     m_porta = scelta;
     if (m_porta == 0) {
@@ -50,18 +49,18 @@ void LeggiSeriale::apri()
         return;
     }
     comm.setCommPort(m_porta);
-    if (!m_port.open()) {
+    if (!comm.open()) {
         m_riprova.start();
         return;
     }
     m_riprova.stop();
     emit portaAperta(m_porta);
-    QTimer::singleShot(0, this, &LeggiSeriale::drain);
+    m_link.listen();
 }
 
 void LeggiSeriale::riprova()
 {
-    if (m_port.isOpen() && m_view.impostazioni().Combo6 == m_porta) {
+    if (m_link.isOpen() && m_view.impostazioni().Combo6 == m_porta) {
         m_riprova.stop();
         return;
     }
@@ -72,26 +71,60 @@ void LeggiSeriale::portaPersa()
 {
     // The reader went away: what came of its last line is dropped, and the port is
     // tried again until it is back.
-    m_riga.azzera();
+    m_link.dropPartialLine();
     if (m_running)
         m_riprova.start();
 }
 
-void LeggiSeriale::drain()
+void LeggiSeriale::rigaLetta(const QByteArray &line)
 {
-    if (!m_running || m_busy || m_draining)
+    // The link is never held here: lines are read on while one is handled, so the noise
+    // rule keeps working and the port's buffer does not grow; complete lines wait in the
+    // bounded queue.
+    if (!m_running)
         return;
-    m_draining = true;
-    while (!m_busy) {
-        const QByteArrayView bytes = m_port.pending();
-        if (bytes.isEmpty())
-            break;
-        // A run too long for any barcode is dropped as it comes, never typed.
-        m_port.consume(m_riga.aggiungi(bytes));
-        if (m_riga.completa())
-            gestisciRiga(m_riga.prendi());
+    accoda(line);
+    avanza();
+}
+
+void LeggiSeriale::accoda(const QByteArray &line)
+{
+    if (m_attesa.size() >= kMaxRigheInAttesa || m_byteInAttesa + line.size() > kMaxByteInAttesa) {
+        if (m_scartateOra++ == 0) {
+            m_primaScartata = line;
+            m_view.avviso(QStringLiteral("Lines from the reader are left untyped: %1 are waiting to be typed "
+                                         "already. The first left out: \"%2\"")
+                              .arg(m_attesa.size())
+                              .arg(nomeRiga(line)));
+        }
+        ++m_scartate;
+        if (m_scartateOra > 1)
+            m_ultimaScartata = line;
+        return;
     }
-    m_draining = false;
+    if (m_scartateOra > 0) {
+        m_view.avviso(m_scartateOra == 1
+                          ? QStringLiteral("1 line from the reader was left untyped while the queue was full: \"%1\"")
+                                .arg(nomeRiga(m_primaScartata))
+                          : QStringLiteral("%1 lines from the reader were left untyped while the queue was full: "
+                                           "from \"%2\" to \"%3\"")
+                                .arg(m_scartateOra)
+                                .arg(nomeRiga(m_primaScartata), nomeRiga(m_ultimaScartata)));
+        m_scartateOra = 0;
+        m_primaScartata.clear();
+        m_ultimaScartata.clear();
+    }
+    m_byteInAttesa += line.size();
+    m_attesa.enqueue(line);
+}
+
+void LeggiSeriale::avanza()
+{
+    while (!m_busy && !m_attesa.isEmpty()) {
+        const QByteArray line = m_attesa.dequeue();
+        m_byteInAttesa -= line.size();
+        gestisciRiga(line);
+    }
 }
 
 void LeggiSeriale::gestisciRiga(const QByteArray &line)
@@ -125,9 +158,17 @@ void LeggiSeriale::inviadati(const QByteArray &text)
     // takes the line as one read while on screen.
     const bool started = m_digitatore.digita(
         pianoRiga(ini, text), ini.ritardoMs(),
-        [this](bool ok, const QString &why) {
-            if (!ok)
-                m_view.guastoDigitazione(why);
+        [this, text](bool ok, const QString &why) {
+            if (ok) {
+                fine();
+                return;
+            }
+            // Where the line was cut: the operator finds it in the target and mends it.
+            if (m_digitatore.presi() > 0)
+                m_view.avviso(QStringLiteral("The line \"%1\" from the reader was cut %2; the rest was not typed: %3")
+                                  .arg(nomeRiga(text), m_digitatore.taglio(), why));
+            else
+                m_view.guastoDigitazione(QStringLiteral("\"%1\": %2").arg(nomeRiga(text), why));
             fine();
         },
         [this] { return m_view.stato() == PlovekView::Stato::Minimizzata; });
@@ -139,7 +180,7 @@ void LeggiSeriale::fine()
 {
     m_busy = false;
     emit rigaGestita();
-    QTimer::singleShot(0, this, &LeggiSeriale::drain);
+    QTimer::singleShot(0, this, &LeggiSeriale::avanza);
 }
 
 } // namespace zorv::stations::plovek

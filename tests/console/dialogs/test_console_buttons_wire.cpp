@@ -48,7 +48,7 @@ protected:
         QString error;
         ASSERT_TRUE(reader.start(&error)) << error.toStdString();
         ASSERT_TRUE(reader.linkComPort(home.path(), kCom, &error)) << error.toStdString();
-        window = std::make_unique<Zorv>();
+        window = std::make_unique<Zorv>(&port);
         window->show();
     }
     void TearDown() override
@@ -102,8 +102,7 @@ protected:
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxesService;
     test::SystemClockInstalled clock;
-    Maker<SerialPort> ports = Maker<SerialPort>::of<QtSerialPort>();
-    ScopedService<Maker<SerialPort>> portsService{&ports};
+    QtSerialPort port;
     test::TempFolder home;
     emulator::ReaderEmulator reader;
     std::unique_ptr<Zorv> window;

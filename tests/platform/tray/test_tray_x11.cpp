@@ -258,7 +258,7 @@ protected:
 
     void open()
     {
-        window = std::make_unique<ControlloWindow>(folder.path());
+        window = std::make_unique<ControlloWindow>(&port, folder.path());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(waitUntil([&] { return xid() != None && desk.viewable(xid()); }));
@@ -290,8 +290,7 @@ protected:
     ScopedService<MessageBoxes> boxService{&boxes};
     FakeLauncher launcher;
     ScopedService<ProgramLauncher> launcherService{&launcher};
-    Maker<SerialPort> ports = Maker<SerialPort>::of<FakeSerialPort>();
-    ScopedService<Maker<SerialPort>> portsService{&ports};
+    FakeSerialPort port;
     Maker<TrayIcon> icons = Maker<TrayIcon>::of<QtTrayIcon>();
     ScopedService<Maker<TrayIcon>> iconsService{&icons};
     TempFolder folder;

@@ -1,6 +1,6 @@
 #include "stations/controllo/controllowindow.h"
 #include "tests/stations/fixtures.h"
-#include "stations/core/stationport.h"
+#include "reader/readerlink.h"
 
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakelauncher.h"
@@ -44,7 +44,13 @@ protected:
     }
     ControlloWindow &make()
     {
-        window = new ControlloWindow(folder.path());
+        fake = new FakeSerialPort;
+        fake->onWrite = [this, port = fake](const QByteArray &frame) {
+            if (frame.startsWith("C0") || frame.startsWith("B3"))
+                port->receive("OK\r");
+        };
+        window = new ControlloWindow(fake, folder.path());
+        fake->setParent(window); // goes with the window, after its link
         return *window;
     }
     // Loads and waits for the start timer to open the port.
@@ -64,15 +70,6 @@ protected:
     ScopedService<MessageBoxes> boxService;
     FakeLauncher launcher;
     ScopedService<ProgramLauncher> launcherService;
-    Maker<SerialPort> ports{[this](QObject *parent) -> SerialPort * {
-        fake = new FakeSerialPort(parent);
-        fake->onWrite = [this](const QByteArray &frame) {
-            if (frame.startsWith("C0") || frame.startsWith("B3"))
-                fake->receive("OK\r");
-        };
-        return fake;
-    }};
-    ScopedService<Maker<SerialPort>> portsService{&ports};
     Maker<TrayIcon> icons{[this](QObject *parent) -> TrayIcon * {
         tray = new FakeTrayIcon(parent);
         tray->available = trayAvailable;
@@ -172,7 +169,6 @@ TEST_F(Window, MissingShortOrOutOfRangePortaCfgEndsTheStation)
 TEST_F(Window, PortThatCannotBeOpenedEndsTheStation)
 {
     auto &w = make();
-    w.port().Comm1();
     fake->openError = QStringLiteral("no such device");
     ASSERT_TRUE(w.Form_Load());
     ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }, 2000));
@@ -214,9 +210,9 @@ TEST_F(Window, RelayButtonsSendTheirFramesWithTheTimeByte)
 {
     auto &w = started();
     QTest::mouseClick(w.Command4, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !w.port().waiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !w.link().waiting(); }));
     QTest::mouseClick(w.Command5, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !w.port().waiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !w.link().waiting(); }));
     EXPECT_EQ(fake->frames, (QList<QByteArray>{QByteArray("C0") + char(30) + "1\r", QByteArray("B3") + char(30) + "1\r"}));
     // The answers were the waits', not lines of the log box.
     EXPECT_TRUE(w.Text1->toPlainText().isEmpty());
@@ -229,7 +225,7 @@ TEST_F(Window, RelayButtonWhileACardLineIsHalfRead)
     fake->receive("AAAAAA");
     QTest::qWait(20);
     QTest::mouseClick(w.Command4, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !w.port().waiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !w.link().waiting(); }));
     fake->receive("AAAAAA\r");
     ASSERT_TRUE(waitUntil([&] { return w.loop()->righeGestite() == 1; }));
     EXPECT_EQ(w.Label4->text(), QStringLiteral("Autorizzato"));

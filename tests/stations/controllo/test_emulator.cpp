@@ -2,7 +2,7 @@
 // the real serial port.
 #include "stations/controllo/controllowindow.h"
 #include "tests/stations/fixtures.h"
-#include "stations/core/stationport.h"
+#include "reader/readerlink.h"
 
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakemessageboxes.h"
@@ -109,11 +109,19 @@ protected:
     {
         delete window;
     }
+    // A window on a real port of its own, which goes with it.
+    ControlloWindow *make()
+    {
+        auto *port = new QtSerialPort;
+        window = new ControlloWindow(port, folder.path());
+        port->setParent(window);
+        return window;
+    }
     ControlloWindow &started()
     {
-        window = new ControlloWindow(folder.path());
+        make();
         EXPECT_TRUE(window->Form_Load());
-        EXPECT_TRUE(waitUntil([&] { return window->port().isOpen() || !ended.isEmpty(); }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return window->link().isOpen() || !ended.isEmpty(); }, 3000));
         EXPECT_TRUE(ended.isEmpty());
         return *window;
     }
@@ -129,8 +137,6 @@ protected:
     ScopedService<Sound> soundService;
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService;
-    Maker<SerialPort> ports = Maker<SerialPort>::of<QtSerialPort>();
-    ScopedService<Maker<SerialPort>> portsService{&ports};
     Maker<TrayIcon> icons = noNotificationArea();
     ScopedService<Maker<TrayIcon>> iconsService{&icons};
     TempFolder home;
@@ -235,7 +241,7 @@ TEST_F(Reader, RelayButtonWhileCardsArrive)
     auto &w = started();
     QTest::mouseClick(w.Command4, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !emulator.frames().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return !w.port().waiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !w.link().waiting(); }));
     emulator.presentLine(kCarta);
     ASSERT_TRUE(handled(1));
     EXPECT_EQ(emulator.frames(), (QList<QByteArray>{QByteArray("C0") + char(30) + "1", QByteArray("B3") + char(30) + "1"}));
@@ -364,7 +370,7 @@ TEST_F(Reader, CardPresentedDuringABoxIsHandledRightAfterOk)
         if (c.under == Under::RelayTimeOut)
             emulator.withhold(QStringLiteral("RELAY"));
         auto &w = started();
-        SerialPort &comm = w.port().Comm1();
+        SerialPort &comm = *w.link().port();
         QSignalSpy arrivals(&comm, &SerialPort::readyRead);
 
         QStringList seen;
@@ -441,7 +447,7 @@ TEST_F(Reader, CardPresentedDuringABoxIsHandledRightAfterOk)
 TEST_F(Reader, CustomerCardDuringTheEmptyRegistryBoxOpensItsDoorRightAfterOk)
 {
     auto &w = started();
-    SerialPort &comm = w.port().Comm1();
+    SerialPort &comm = *w.link().port();
     QElapsedTimer sinceOk;
     qint64 okToFrameMs = -1;
     QByteArray movAtFrame;
@@ -487,7 +493,7 @@ TEST_F(Reader, CustomerCardDuringTheEmptyRegistryBoxOpensItsDoorRightAfterOk)
 TEST_F(Reader, PortMissingAtStart)
 {
     folder.write(QStringLiteral("porta.cfg"), portaCfg("5", "30", "A", "199"));
-    window = new ControlloWindow(folder.path());
+    make();
     ASSERT_TRUE(window->Form_Load());
     ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }, 3000));
     EXPECT_EQ(boxes.last().text, QStringLiteral("Errore sulla porta COM, non posso avviare il programma!"));
@@ -498,14 +504,14 @@ TEST_F(Reader, ReaderUnpluggedAndBack)
     scriviRegistro(folder, {cliente("ROSSI MARIO", kCarta, "5", "0", "1")});
     auto &w = started();
     emulator.unplug();
-    ASSERT_TRUE(waitUntil([&] { return !w.port().isOpen(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !w.link().isOpen(); }, 3000));
     EXPECT_TRUE(ended.isEmpty());
     EXPECT_TRUE(w.Text1->toPlainText().contains(QStringLiteral("lettore scollegato")));
     // The reader comes back on a new terminal behind the same COM link.
     emulator::ReaderEmulator again;
     ASSERT_TRUE(again.start());
     ASSERT_TRUE(again.linkComPort(home.path(), kCom));
-    ASSERT_TRUE(waitUntil([&] { return w.port().isOpen(); }, ControlloWindow::kRiprovaMs + 3000));
+    ASSERT_TRUE(waitUntil([&] { return w.link().isOpen(); }, ControlloWindow::kRiprovaMs + 3000));
     again.presentLine(kCarta);
     ASSERT_TRUE(handled(1));
     EXPECT_EQ(again.received(), QByteArray("C0") + char(30) + "1\r");

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,7 +52,9 @@ protected:
     // goes into the notification area and the loop opens the port.
     void start(bool runTimer = true)
     {
-        window = std::make_unique<zorv::stations::plovek::PlovekWindow>();
+        zorv::SerialPort *port = makePort();
+        window = std::make_unique<zorv::stations::plovek::PlovekWindow>(port);
+        port->setParent(window.get()); // goes with the window, after its link
         m_counting = false;
         m_handled = 0;
         window->Form_Load();
@@ -86,12 +89,11 @@ protected:
 
     zorv::test::TempFolder home;
     zorv::test::SystemClockInstalled clock;
-    zorv::Maker<zorv::SerialPort> lines{[this](QObject *parent) -> zorv::SerialPort * {
-        auto *p = new zorv::FakeSerialPort(parent);
-        line = p;
-        return p;
-    }};
-    zorv::ScopedService<zorv::Maker<zorv::SerialPort>> linesInstalled{&lines};
+    // The reader line of the next window: a fake one (`line`) unless a test says otherwise.
+    std::function<zorv::SerialPort *()> makePort = [this]() -> zorv::SerialPort * {
+        line = new zorv::FakeSerialPort;
+        return line;
+    };
     zorv::Maker<zorv::TrayIcon> icons{[this](QObject *parent) -> zorv::TrayIcon * {
         auto *t = new zorv::FakeTrayIcon(parent);
         tray = t;

@@ -5,7 +5,7 @@
 #include "tests/stations/plovek/plovekfixture.h"
 
 #include "platform/serial/qtserialport.h"
-#include "stations/core/stationport.h"
+#include "reader/readerlink.h"
 
 #include <QLabel>
 
@@ -26,7 +26,7 @@ QByteArray iniOnPort(int port)
 
 class PlovekPortTest : public PlovekFixture {
 protected:
-    bool onPort(int n) { return window->loop()->portaInUso() == n && window->port().isOpen(); }
+    bool onPort(int n) { return window->loop()->portaInUso() == n && window->link().isOpen(); }
 
     void expectTyped(const QString &text)
     {
@@ -36,8 +36,10 @@ protected:
     }
 
     // The real serial port, on the emulators' terminals.
-    Maker<SerialPort> realPorts = Maker<SerialPort>::of<QtSerialPort>();
-    ScopedService<Maker<SerialPort>> realPortsInstalled{&realPorts};
+    PlovekPortTest()
+    {
+        makePort = [] { return new QtSerialPort; };
+    }
 };
 
 TEST_F(PlovekPortTest, PortChosenWhileTheLoopRunsTakesEffectAndIsSaved)
@@ -67,7 +69,7 @@ TEST_F(PlovekPortTest, PortThatIsNotThereIsTriedUntilItAppears)
 {
     writeIni(iniOnPort(4));
     start();
-    EXPECT_FALSE(window->port().isOpen());
+    EXPECT_FALSE(window->link().isOpen());
     emulator::EmulatorProcess com4;
     QString error;
     ASSERT_TRUE(com4.start(home.path(), 4, {}, &error)) << error.toStdString();

@@ -1,22 +1,31 @@
-#include "console/core/readerlink.h"
+#include "reader/readerlink.h"
 
 #include "platform/clock.h"
 #include "platform/serial/serialport.h"
-
-#include <QEventLoop>
 
 #include <memory>
 
 namespace zorv::reader {
 
 namespace {
+
 qint64 now()
 {
     return zorv::clock().elapsedMs();
 }
+
+// How much is read from the port at a time for the lines and the answer waits.
+constexpr int kBlock = 64 * 1024;
+
 } // namespace
 
-ReaderLink::ReaderLink(SerialPort *port, QObject *parent) : QObject(parent)
+struct ReaderLink::Waiter {
+    RigaLettore riga;
+    QTimer deadline;
+    Answered done;
+};
+
+ReaderLink::ReaderLink(SerialPort *port, QObject *parent) : QObject(parent), m_port(port)
 {
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
@@ -25,27 +34,28 @@ ReaderLink::ReaderLink(SerialPort *port, QObject *parent) : QObject(parent)
         if (m_waiting)
             armDeadline();
     });
-    setPort(port);
-}
-
-ReaderLink::~ReaderLink() = default;
-
-void ReaderLink::setPort(SerialPort *port)
-{
-    if (m_port)
-        disconnect(m_port, nullptr, this, nullptr);
-    cancel();
-    m_port = port;
     if (!port)
         return;
     port->setReadBufferLimit(ReadBufferLimit);
-    connect(port, &SerialPort::readyRead, this, &ReaderLink::pump);
+    connect(port, &SerialPort::readyRead, this, &ReaderLink::onReadyRead);
     connect(port, &SerialPort::failed, this, &ReaderLink::onPortFailed);
     connect(port, &SerialPort::closed, this, &ReaderLink::onPortClosed);
 }
 
+ReaderLink::~ReaderLink()
+{
+    qDeleteAll(m_waiters);
+}
+
+bool ReaderLink::isOpen() const
+{
+    return m_port && m_port->isOpen();
+}
+
 void ReaderLink::svuotabuffer()
 {
+    m_backlog.clear();
+    m_used = 0;
     if (!m_port)
         return;
     const int n = m_port->inBufferCount();
@@ -138,10 +148,9 @@ void ReaderLink::pump()
             finishWait({Reply::TimedOut, m_text, {}});
             return;
         }
-        if (!m_port || !m_port->isOpen() || m_port->inBufferCount() < 1)
+        if (!m_port || !m_port->isOpen() || available() < 1)
             return;
-        m_port->setInputLen(1);
-        const QByteArray c = m_port->input();
+        const QByteArray c = takeOne();
         if (c.isEmpty())
             return;
         if (c.at(0) == CR) {
@@ -284,44 +293,202 @@ bool ReaderLink::readLines(const QByteArray &command, int count, bool flush, Lin
     return true;
 }
 
-namespace {
-template <class R, class Start>
-R runLocally(ReaderLink *link, R busy, Start start)
+void ReaderLink::onReadyRead()
 {
-    QEventLoop loop;
-    R out = busy;
-    bool finished = false;
-    QObject::connect(link, &QObject::destroyed, &loop, &QEventLoop::quit);
-    const bool started = start([&](const R &r) {
-        out = r;
-        finished = true;
-        loop.quit();
+    if (!m_port)
+        return;
+    if (!m_waiters.isEmpty())
+        feedWaiters();
+    else if (m_waiting)
+        pump();
+    else
+        deliverLines();
+}
+
+qsizetype ReaderLink::available() const
+{
+    return m_backlog.size() - m_used + (m_port ? m_port->bytesWaiting() : 0);
+}
+
+QByteArray ReaderLink::takeOne()
+{
+    if (m_used < m_backlog.size()) {
+        const QByteArray c(1, m_backlog.at(m_used));
+        consume(1);
+        return c;
+    }
+    m_port->setInputLen(1);
+    return m_port->input();
+}
+
+void ReaderLink::keep(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_used > 0) {
+        m_backlog.remove(0, m_used);
+        m_used = 0;
+    }
+    // Cards presented during answer waits are kept up to the same bound as the port's.
+    m_backlog.append(bytes.first(qMin(bytes.size(), qMax<qsizetype>(0, ReadBufferLimit - m_backlog.size()))));
+}
+
+QByteArrayView ReaderLink::pending()
+{
+    if (m_used == m_backlog.size()) {
+        m_backlog.clear();
+        m_used = 0;
+        // While an answer is awaited, new bytes are the answer's.
+        if (m_waiters.isEmpty() && m_port)
+            m_backlog = m_port->read(qMin(kBlock, m_port->bytesWaiting()));
+    }
+    return QByteArrayView(m_backlog).sliced(m_used);
+}
+
+void ReaderLink::consume(qsizetype n)
+{
+    m_used = qBound(qsizetype(0), m_used + n, m_backlog.size());
+    if (m_used == m_backlog.size()) {
+        m_backlog.clear();
+        m_used = 0;
+    }
+}
+
+void ReaderLink::listen()
+{
+    m_listening = true;
+    // Lines are taken as they come: the line assembler bounds what a run without a CR costs.
+    if (!m_held && m_port)
+        m_port->setReadBufferLimit(0);
+    scheduleDelivery();
+}
+
+void ReaderLink::hold()
+{
+    m_held = true;
+    if (m_port)
+        m_port->setReadBufferLimit(ReadBufferLimit);
+}
+
+void ReaderLink::release()
+{
+    m_held = false;
+    if (m_listening && m_port)
+        m_port->setReadBufferLimit(0);
+    // The port may say nothing more of what came while the lines were held.
+    scheduleDelivery();
+}
+
+void ReaderLink::scheduleDelivery()
+{
+    if (m_deliveryQueued)
+        return;
+    m_deliveryQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_deliveryQueued = false;
+        deliverLines();
     });
-    if (!started)
-        return busy;
-    if (!finished)
-        loop.exec();
-    return out;
-}
-} // namespace
-
-Reply ReaderLink::exchangeAndWait(const QByteArray &command, bool flush)
-{
-    return runLocally<Reply>(this, Reply{Reply::NotSent, {}, QStringLiteral("busy")},
-                             [&](auto done) { return exchange(command, flush, done); });
 }
 
-TwoPhaseResult ReaderLink::twoPhaseAndWait(const QByteArray &command, const QByteArray &prompt,
-                                           const QByteArray &payload, TwoPhaseMode mode)
+void ReaderLink::deliverLines()
 {
-    return runLocally<TwoPhaseResult>(this, TwoPhaseResult{{Reply::NotSent, {}, QStringLiteral("busy")}, false},
-                                      [&](auto done) { return twoPhase(command, prompt, payload, mode, done); });
+    if (!m_listening || m_held || m_delivering || !m_waiters.isEmpty() || m_busy)
+        return;
+    m_delivering = true;
+    const QPointer<ReaderLink> alive(this); // a slot may end the station
+    const auto note = [this](const QString &text) { emit noiseDropped(text); };
+    while (m_listening && !m_held && m_waiters.isEmpty()) {
+        const QByteArrayView bytes = pending();
+        if (bytes.isEmpty())
+            break;
+        consume(m_riga.aggiungi(bytes, note));
+        if (!m_riga.completa())
+            continue;
+        emit lineReceived(m_riga.prendi());
+        if (!alive)
+            return;
+    }
+    m_delivering = false;
 }
 
-Reply ReaderLink::awaitReplyAndWait(qint64 deadlineMs)
+void ReaderLink::sendAndWait(const QByteArray &text, Answered done, int limitMs)
 {
-    return runLocally<Reply>(this, Reply{Reply::NotSent, {}, QStringLiteral("busy")},
-                             [&](auto done) { return awaitReply(deadlineMs, done); });
+    // What came before the send is not the answer: it stays for the lines.
+    if (m_waiters.isEmpty() && m_port)
+        keep(m_port->readAll());
+    if (!send(text)) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done(false, {}); });
+        return;
+    }
+    auto *w = new Waiter;
+    w->done = std::move(done);
+    w->deadline.setSingleShot(true);
+    w->deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait early
+    connect(&w->deadline, &QTimer::timeout, this, [this, w] { timedOut(w); });
+    w->deadline.start(limitMs);
+    m_waiters.append(w);
+    if (m_port->bytesWaiting() > 0)
+        QTimer::singleShot(0, this, &ReaderLink::onReadyRead);
+}
+
+void ReaderLink::feedWaiters()
+{
+    QList<std::pair<Waiter *, QByteArray>> answered;
+    while (!m_waiters.isEmpty()) {
+        const QByteArray block = m_port->read(qMin(kBlock, m_port->bytesWaiting()));
+        if (block.isEmpty())
+            break;
+        QByteArrayView rest(block);
+        while (!rest.isEmpty() && !m_waiters.isEmpty()) {
+            Waiter *w = m_waiters.front();
+            rest = rest.sliced(w->riga.aggiungi(rest));
+            if (!w->riga.completa())
+                continue;
+            QByteArray line = w->riga.prendi();
+            // A card presented during the wait is the lines', after the wait.
+            if (formaCarta(line)) {
+                keep(line);
+                continue;
+            }
+            line.chop(1);
+            m_waiters.removeFirst();
+            answered.append({w, line});
+        }
+        // Past the last answer: the lines'.
+        keep(rest);
+    }
+    // Answered only now, when every byte read has its place.
+    for (const auto &[w, reply] : answered)
+        finishWaiter(w, true, reply);
+}
+
+void ReaderLink::timedOut(Waiter *w)
+{
+    const bool first = !m_waiters.isEmpty() && m_waiters.front() == w;
+    if (!m_waiters.removeOne(w))
+        return;
+    // What had come of a line (a card half read, perhaps) is not lost with the wait: it
+    // is the start of the next wait's answer, or of the next line.
+    if (first) {
+        if (!m_waiters.isEmpty())
+            m_waiters.front()->riga.aggiungi(w->riga.parziale());
+        else
+            keep(w->riga.parziale());
+    }
+    finishWaiter(w, false, {});
+}
+
+void ReaderLink::finishWaiter(Waiter *w, bool answered, const QByteArray &reply)
+{
+    w->deadline.stop();
+    auto done = std::move(w->done);
+    // Deleted with the queued call once it is done with, run or dropped (the link gone first).
+    QTimer::singleShot(0, this, [gone = std::shared_ptr<Waiter>(w)] {});
+    // The lines go on with what waited.
+    if (m_waiters.isEmpty())
+        scheduleDelivery();
+    if (done)
+        done(answered, reply);
 }
 
 } // namespace zorv::reader

@@ -1,7 +1,7 @@
-#include "tests/console/linkfixture.h"
+#include "tests/reader/linkfixture.h"
 
 #include "tests/fakes/fakeserialport.h"
-#include "console/core/frames.h"
+#include "reader/frames.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "tests/console/linkfixture.h"
+#include "tests/reader/linkfixture.h"
 
 using namespace zorv;
 using namespace zorv::reader;

@@ -1,4 +1,4 @@
-#include "console/core/rigalettore.h"
+#include "reader/rigalettore.h"
 
 namespace zorv::reader {
 

@@ -1,4 +1,4 @@
-#include "console/core/frames.h"
+#include "reader/frames.h"
 
 #include "platform/numbers.h"
 

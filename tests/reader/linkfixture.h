@@ -3,7 +3,7 @@
 #include "tests/fakes/fakeserialport.h"
 #include "platform/serial/qtserialport.h"
 #include "tools/emulator/readeremulator.h"
-#include "console/core/readerlink.h"
+#include "reader/readerlink.h"
 #include "tests/support/testsupport.h"
 
 #include "platform/clock.h"
