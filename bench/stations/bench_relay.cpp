@@ -28,18 +28,10 @@ namespace {
 
 class View : public ControlloView {
 public:
-    explicit View(StationPort &port) : m_port(port) {}
     void mostraRiga(const QByteArray &) override {}
-    void mostraEtichette(const Etichette &) override {}
+    void mostraEsito(const RisultatoControllo &) override {}
     void mostraGuasto(const QString &) override {}
     bool audio() const override { return false; }
-    void inviarele(int relay, std::function<void()> done) override
-    {
-        stations::inviarele(m_port, relay, "30", std::move(done));
-    }
-
-private:
-    StationPort &m_port;
 };
 
 void BM_CardToRelayFrame(benchmark::State &state)
@@ -78,10 +70,10 @@ void BM_CardToRelayFrame(benchmark::State &state)
         state.SkipWithError("port");
         return;
     }
-    View view(port);
+    View view;
     PortaCfg cfg;
     cfg.RitardoRipetizione = "0";
-    cfg.TempoRele = "30";
+    cfg.TempoRele = 30;
     LeggiTessere loop(port, view, dir.path(), cfg);
     loop.leggitessere();
 

@@ -50,7 +50,7 @@ int card(const QString &folder, const QByteArray &code, int times)
     for (int i = 0; i < times; ++i) {
         const auto out = stations::controllacarta(folder, code, stato);
         if (stato.CodiceEsito != stations::esito::Autorizzato) {
-            std::fprintf(stderr, "card %d not granted: %s\n", i, qPrintable(out.guasti.join(u'|')));
+            std::fprintf(stderr, "card %d not granted: %s\n", i, qPrintable(out.guasti().join(u'|')));
             return 1;
         }
     }
