@@ -4,7 +4,6 @@
 #include "platform/paths.h"
 #include "platform/widgets/programservices.h"
 #include "platform/printer/qtprinter.h"
-#include "platform/service.h"
 #include "platform/widgets/windowkeys.h"
 
 #include <QCoreApplication>
@@ -20,11 +19,10 @@ int main(int argc, char **argv)
     const zorv::ProgramServices services;
     // Kept from one print to the next, with the printer chosen last.
     zorv::QtPrinter printer;
-    const zorv::ScopedService<zorv::Printer> printerInstalled(&printer);
 
     // Only the exit question ends the program.
     app.setQuitOnLastWindowClosed(false);
-    zorv::movimenti::Scariman1 window(zorv::paths::readPercorso(QDir::currentPath()));
+    zorv::movimenti::Scariman1 window(zorv::paths::readPercorso(QDir::currentPath()), printer);
     QObject::connect(&window, &zorv::movimenti::Scariman1::quitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     window.show();

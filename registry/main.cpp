@@ -3,7 +3,6 @@
 
 #include "platform/printer/qtprinter.h"
 #include "platform/widgets/programservices.h"
-#include "platform/service.h"
 #include "platform/widgets/windowkeys.h"
 
 #include <QCoreApplication>
@@ -18,11 +17,10 @@ int main(int argc, char **argv)
     const zorv::ProgramServices services;
     // Kept from one print to the next, with the printer chosen last.
     zorv::QtPrinter printer;
-    const zorv::ScopedService<zorv::Printer> printerInstalled(&printer);
 
     // The window's own exit steps end the program; closing the last window alone must not.
     app.setQuitOnLastWindowClosed(false);
-    zorv::registry::Dbase dbase;
+    zorv::registry::Dbase dbase(printer);
     QObject::connect(&dbase, &zorv::registry::Dbase::terminato, &app, &QApplication::quit, Qt::QueuedConnection);
     dbase.show();
     return app.exec();

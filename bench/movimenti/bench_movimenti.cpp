@@ -1,5 +1,6 @@
 // A million-line movement log: loading, each sort button, a filter, and the memory used.
 #include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeprinter.h"
 #include "movimenti/ui/gridmodel.h"
 #include "movimenti/core/gridtable.h"
 #include "movimenti/core/movementlog.h"
@@ -123,8 +124,9 @@ void BM_WindowLoad(benchmark::State &state)
     const QString log = logPath();
     const QString folder = log.left(log.size() - QStringLiteral("mov.txt").size());
     double longest = 0;
+    FakePrinter printer; // nothing prints here
     for (auto _ : state) {
-        Scariman1 window(folder);
+        Scariman1 window(folder, printer);
         window.show();
         QElapsedTimer sinceTick;
         sinceTick.start();
@@ -195,8 +197,7 @@ void BM_PrintListToTextSeam(benchmark::State &state)
     const QString out = folder + QStringLiteral("stampa.txt");
     qputenv("ZORV900_PRINT_TO", out.toLocal8Bit());
     QtPrinter real;
-    const ScopedService<Printer> printerInstalled(&real);
-    Scariman1 window(folder);
+    Scariman1 window(folder, real);
     QEventLoop loop;
     QObject::connect(&window.program().loader(), &LogLoader::finished, &loop, &QEventLoop::quit);
     if (window.program().loader().isRunning())

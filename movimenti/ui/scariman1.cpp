@@ -63,7 +63,8 @@ bool typesCharacter(const QKeyEvent *event)
 
 } // namespace
 
-Scariman1::Scariman1(const QString &percorso, QWidget *parent) : QWidget(parent), m_program(percorso)
+Scariman1::Scariman1(const QString &percorso, Printer &printer, QWidget *parent)
+    : QWidget(parent), m_printer(printer), m_program(percorso)
 {
     setObjectName(QStringLiteral("scariman1"));
     setWindowTitle(QStringLiteral("Movimenti"));
@@ -276,7 +277,7 @@ void Scariman1::Command2_Click()
         m_text1->setFocus();
         return;
     }
-    Printer &out = printer();
+    Printer &out = m_printer;
     if (!out.begin())
         return;
     printList(out, grid, clock().now().date());

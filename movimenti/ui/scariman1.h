@@ -13,6 +13,10 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
+namespace zorv {
+class Printer;
+}
+
 namespace zorv::movimenti {
 
 // The movements window: the grid of the movement log with its sort buttons, the
@@ -21,8 +25,9 @@ namespace zorv::movimenti {
 class Scariman1 : public QWidget {
     Q_OBJECT
 public:
-    // `percorso`: the data folder, ending in '/'.
-    explicit Scariman1(const QString &percorso, QWidget *parent = nullptr);
+    // `percorso`: the data folder, ending in '/'. The list prints on `printer`, which
+    // outlives the window.
+    Scariman1(const QString &percorso, Printer &printer, QWidget *parent = nullptr);
 
     Movimenti &program() { return m_program; }
     ProgramPrompts &prompts() { return m_prompts; }
@@ -63,6 +68,7 @@ private:
     void emptyEntry();
     void showProgress(int percent);
 
+    Printer &m_printer;
     Movimenti m_program;
     ProgramPrompts m_prompts{m_program};
     GridView *m_grid = nullptr;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/service.h"
-
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -41,7 +39,5 @@ public:
     // error's text (nothing is reported as printed that was not).
     virtual QString end() = 0;
 };
-
-inline Printer &printer() { return Service<Printer>::get(); }
 
 } // namespace zorv

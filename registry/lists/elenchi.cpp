@@ -26,8 +26,8 @@ const QString kErrore = QStringLiteral("ERRORE");
 
 } // namespace
 
-ElencoWindow::ElencoWindow(QWidget *parent, Layout layout, const char *name, const QString &caption)
-    : QDialog(parent), m_layout(layout)
+ElencoWindow::ElencoWindow(Printer &printer, QWidget *parent, Layout layout, const char *name, const QString &caption)
+    : QDialog(parent), m_printer(printer), m_layout(layout)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
@@ -45,7 +45,7 @@ ElencoWindow::ElencoWindow(QWidget *parent, Layout layout, const char *name, con
 
     riepilogo1 = new QListView(this);
     riepilogo1->setObjectName(QStringLiteral("riepilogo1"));
-    m_list = new CustomerListBox(riepilogo1, layout, this);
+    m_list = new CustomerListBox(riepilogo1, layout, this, m_printer);
     riepilogo1->setMinimumWidth(QFontMetrics(riepilogo1->font()).horizontalAdvance(QString(78, QLatin1Char('W'))));
     riepilogo1->setMinimumHeight(QFontMetrics(riepilogo1->font()).lineSpacing() * 20);
 
@@ -221,7 +221,7 @@ Printer *ElencoWindow::chiediintervallo(double *from, double *to)
 {
     if (m_busy || m_list->count() == 0)
         return nullptr;
-    Printer &out = printer();
+    Printer &out = m_printer;
     if (!out.begin())
         return nullptr;
     Minmax range(this);
@@ -322,13 +322,13 @@ void ElencoWindow::setBusy(bool on)
     }
 }
 
-Elenchi::Elenchi(QWidget *parent)
-    : ElencoWindow(parent, Layout::Elenchi, "Elenchi", QStringLiteral(" Elenco in Ordine Alfabetico"))
+Elenchi::Elenchi(Printer &printer, QWidget *parent)
+    : ElencoWindow(printer, parent, Layout::Elenchi, "Elenchi", QStringLiteral(" Elenco in Ordine Alfabetico"))
 {
 }
 
-Elenco::Elenco(QWidget *parent)
-    : ElencoWindow(parent, Layout::Elenco, "Elenco", QStringLiteral(" Elenco in Ordine Numerico"))
+Elenco::Elenco(Printer &printer, QWidget *parent)
+    : ElencoWindow(printer, parent, Layout::Elenco, "Elenco", QStringLiteral(" Elenco in Ordine Numerico"))
 {
 }
 

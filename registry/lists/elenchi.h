@@ -59,7 +59,8 @@ public slots:
     void reject() override;
 
 protected:
-    ElencoWindow(QWidget *parent, Layout layout, const char *name, const QString &caption);
+    // Prints, and the cards it opens print, on `printer`.
+    ElencoWindow(Printer &printer, QWidget *parent, Layout layout, const char *name, const QString &caption);
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -80,6 +81,7 @@ private:
     void errore(const QString &text);
     void setBusy(bool on);
 
+    Printer &m_printer;
     Layout m_layout;
     CustomerListBox *m_list = nullptr;
     KeyPreview *m_keys = nullptr;
@@ -92,14 +94,14 @@ private:
 class Elenchi : public ElencoWindow {
     Q_OBJECT
 public:
-    explicit Elenchi(QWidget *parent = nullptr);
+    explicit Elenchi(Printer &printer, QWidget *parent = nullptr);
 };
 
 // " Elenco in Ordine Numerico": lines begin with the customer number.
 class Elenco : public ElencoWindow {
     Q_OBJECT
 public:
-    explicit Elenco(QWidget *parent = nullptr);
+    explicit Elenco(Printer &printer, QWidget *parent = nullptr);
 };
 
 } // namespace zorv::registry::lists

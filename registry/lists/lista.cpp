@@ -16,7 +16,8 @@
 
 namespace zorv::registry::lists {
 
-QuickList::QuickList(QWidget *parent, Layout layout, const char *name, const QString &caption) : QDialog(parent)
+QuickList::QuickList(Printer &printer, QWidget *parent, Layout layout, const char *name, const QString &caption)
+    : QDialog(parent)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
@@ -28,7 +29,7 @@ QuickList::QuickList(QWidget *parent, Layout layout, const char *name, const QSt
     styleHeader(Etichetta1, header(layout));
     riepilogo1 = new QListView(this);
     riepilogo1->setObjectName(QStringLiteral("riepilogo1"));
-    m_list = new CustomerListBox(riepilogo1, layout, this);
+    m_list = new CustomerListBox(riepilogo1, layout, this, printer);
     const QFontMetrics metrics(riepilogo1->font());
     riepilogo1->setFixedSize(metrics.horizontalAdvance(QString(34, QLatin1Char('W'))), metrics.lineSpacing() * 18);
 
@@ -119,12 +120,13 @@ void QuickList::Command3_Click()
     close();
 }
 
-Lista::Lista(QWidget *parent) : QuickList(parent, Layout::Lista, "lista", QStringLiteral("Lista Clienti (Alfabetico)"))
+Lista::Lista(Printer &printer, QWidget *parent)
+    : QuickList(printer, parent, Layout::Lista, "lista", QStringLiteral("Lista Clienti (Alfabetico)"))
 {
 }
 
-Lista1::Lista1(QWidget *parent)
-    : QuickList(parent, Layout::Lista1, "lista1", QStringLiteral("Lista Clienti (Numerico)"))
+Lista1::Lista1(Printer &printer, QWidget *parent)
+    : QuickList(printer, parent, Layout::Lista1, "lista1", QStringLiteral("Lista Clienti (Numerico)"))
 {
 }
 

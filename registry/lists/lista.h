@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace zorv {
 class KeyPreview;
+class Printer;
 }
 
 namespace zorv::registry::lists {
@@ -38,7 +39,8 @@ public slots:
     void Command3_Click();
 
 protected:
-    QuickList(QWidget *parent, Layout layout, const char *name, const QString &caption);
+    // The cards it opens print on `printer`.
+    QuickList(Printer &printer, QWidget *parent, Layout layout, const char *name, const QString &caption);
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -58,14 +60,14 @@ private:
 class Lista : public QuickList {
     Q_OBJECT
 public:
-    explicit Lista(QWidget *parent = nullptr);
+    explicit Lista(Printer &printer, QWidget *parent = nullptr);
 };
 
 // "Lista Clienti (Numerico)": lines begin with the customer number.
 class Lista1 : public QuickList {
     Q_OBJECT
 public:
-    explicit Lista1(QWidget *parent = nullptr);
+    explicit Lista1(Printer &printer, QWidget *parent = nullptr);
 };
 
 } // namespace zorv::registry::lists

@@ -36,13 +36,13 @@ void setCardOpener(CardOpener opener)
     cardOpener() = std::move(opener);
 }
 
-void openCard(QWidget *parent)
+void openCard(QWidget *parent, Printer &printer)
 {
     if (cardOpener()) {
         cardOpener()(parent);
         return;
     }
-    Visual::mostra(parent);
+    Visual::mostra(parent, printer);
 }
 
 void rangeRefused()
@@ -78,8 +78,9 @@ void styleInfo(QLabel *label)
     label->setPalette(p);
 }
 
-CustomerListBox::CustomerListBox(QListView *view, Layout layout, QWidget *window)
-    : QObject(view), m_view(view), m_model(new QStringListModel(view)), m_layout(layout), m_window(window)
+CustomerListBox::CustomerListBox(QListView *view, Layout layout, QWidget *window, Printer &printer)
+    : QObject(view), m_view(view), m_model(new QStringListModel(view)), m_layout(layout), m_window(window),
+      m_printer(printer)
 {
     m_view->setModel(m_model);
     m_view->setUniformItemSizes(true);
@@ -123,7 +124,7 @@ void CustomerListBox::pick(bool open)
     const int row = selectedRow();
     db().NumCliente = row < 0 ? 0 : numberOnLine(m_layout, m_model->stringList().at(row));
     if (open && db().NumCliente != 0)
-        openCard(m_window);
+        openCard(m_window, m_printer);
 }
 
 bool CustomerListBox::eventFilter(QObject *watched, QEvent *event)

@@ -13,13 +13,17 @@ class QListView;
 class QStringListModel;
 class QWidget;
 
+namespace zorv {
+class Printer;
+}
+
 namespace zorv::registry::lists {
 
-// Opens the customer card for DbState::NumCliente, modally over `parent`. Tests put a
-// stand-in in its place; nullptr restores the card.
+// Opens the customer card for DbState::NumCliente, modally over `parent`, printing on
+// `printer`. Tests put a stand-in in its place; nullptr restores the card.
 using CardOpener = std::function<void(QWidget *parent)>;
 void setCardOpener(CardOpener opener);
-void openCard(QWidget *parent);
+void openCard(QWidget *parent, Printer &printer);
 
 // "Intervallo di stampa errato" under "(!)": a range of lines the print refuses.
 void rangeRefused();
@@ -33,7 +37,8 @@ void styleInfo(QLabel *label);                           // Fixedsys 9 pt, blue
 // line per customer. The customer number on a line is read by the window's layout.
 class CustomerListBox : public QObject {
 public:
-    CustomerListBox(QListView *view, Layout layout, QWidget *window);
+    // The cards it opens print on `printer`.
+    CustomerListBox(QListView *view, Layout layout, QWidget *window, Printer &printer);
 
     QListView *view() const { return m_view; }
     QStringListModel *model() const { return m_model; }
@@ -57,6 +62,7 @@ private:
     QStringListModel *m_model;
     Layout m_layout;
     QWidget *m_window;
+    Printer &m_printer;
 };
 
 } // namespace zorv::registry::lists

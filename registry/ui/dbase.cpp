@@ -60,7 +60,7 @@ QGroupBox *cornice(QWidget *parent, const char *name, const QString &title)
 
 } // namespace
 
-Dbase::Dbase(QWidget *parent) : QMainWindow(parent)
+Dbase::Dbase(Printer &printer, QWidget *parent) : QMainWindow(parent), m_printer(printer)
 {
     setObjectName(QStringLiteral("Dbase"));
     setWindowTitle(QStringLiteral(" DATA BASE CLI  V. 2.0"));
@@ -234,24 +234,24 @@ void Dbase::Uscio_Click()
 
 void Dbase::sch_Click()
 {
-    schei::mostra(this);
+    schei::mostra(this, m_printer);
 }
 
 void Dbase::Tro_Click()
 {
-    Trovi search(this);
+    Trovi search(m_printer, this);
     search.exec();
 }
 
 void Dbase::listalf_Click()
 {
-    lists::Lista window(this);
+    lists::Lista window(m_printer, this);
     window.exec();
 }
 
 void Dbase::lisnum_Click()
 {
-    lists::Lista1 window(this);
+    lists::Lista1 window(m_printer, this);
     window.exec();
 }
 
@@ -259,13 +259,13 @@ void Dbase::lisnum_Click()
 
 void Dbase::el_Click()
 {
-    lists::Elenchi window(this);
+    lists::Elenchi window(m_printer, this);
     window.exec();
 }
 
 void Dbase::elenum_Click()
 {
-    lists::Elenco window(this);
+    lists::Elenco window(m_printer, this);
     window.exec();
 }
 

@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace zorv {
 class KeyPreview;
+class Printer;
 }
 
 namespace zorv::registry {
@@ -21,7 +22,9 @@ namespace zorv::registry {
 class Dbase : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Dbase(QWidget *parent = nullptr);
+    // The card and the lists it opens print on `printer`, whose begin() shows the print
+    // dialog before every print; it outlives the window.
+    explicit Dbase(Printer &printer, QWidget *parent = nullptr);
 
     // Menu items.
     QAction *inse = nullptr;    // &File > &Nuovo
@@ -60,9 +63,6 @@ public:
     QGroupBox *Frame4 = nullptr; // untitled
     QLabel *Immagine1 = nullptr;
     QLabel *Etichetta1 = nullptr; // "DATABASE CLIENTI"
-
-    // The print dialog that the card and the lists use is the program's printer service:
-    // its begin() shows the dialog before every print (printer.h).
 
 signals:
     // database ends: every window goes (main() quits the application on it).
@@ -110,6 +110,7 @@ private:
     // the window go.
     bool chiedifine(const QString &title);
 
+    Printer &m_printer;
     KeyPreview *m_keys = nullptr;
     bool m_finito = false;
 };

@@ -8,7 +8,7 @@ namespace zorv::registry {
 
 schei::schei(QWidget *parent) : PromptVerificato("schei", parent) {}
 
-void schei::mostra(QWidget *parent)
+void schei::mostra(QWidget *parent, Printer &printer)
 {
     bool card = false;
     {
@@ -17,7 +17,7 @@ void schei::mostra(QWidget *parent)
         card = prompt.apriScheda();
     }
     if (card)
-        Visual::mostra(parent);
+        Visual::mostra(parent, printer);
 }
 
 void schei::conferma()

@@ -2,6 +2,10 @@
 
 #include "registry/ui/promptnumero.h"
 
+namespace zorv {
+class Printer;
+}
+
 namespace zorv::registry {
 
 // The number prompt of the main window's card command: checks the number against the
@@ -11,8 +15,9 @@ class schei : public PromptVerificato {
 public:
     explicit schei(QWidget *parent = nullptr);
 
-    // The prompt, then, for an accepted number, the card; returns when both are closed.
-    static void mostra(QWidget *parent);
+    // The prompt, then, for an accepted number, the card, printing on `printer`; returns
+    // when both are closed.
+    static void mostra(QWidget *parent, Printer &printer);
 
     // True when the prompt closed on an accepted number: the card is to open.
     bool apriScheda() const { return m_apriScheda; }

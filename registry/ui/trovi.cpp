@@ -43,7 +43,7 @@ QPushButton *bottone(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-Trovi::Trovi(QWidget *parent) : QDialog(parent)
+Trovi::Trovi(Printer &printer, QWidget *parent) : QDialog(parent), m_printer(printer)
 {
     setObjectName(QStringLiteral("Trovi"));
     setWindowTitle(QStringLiteral(" Trova "));
@@ -235,7 +235,7 @@ void Trovi::Comando3_Click()
         return;
     }
     db().NumCliente = number;
-    Visual::mostra(this);
+    Visual::mostra(this, m_printer);
     // The box gets the focus back only as this window becomes active again, which does not
     // reset the window by itself: closing the card does, however the focus returns.
     alTesto();

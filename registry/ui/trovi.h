@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace zorv {
 class KeyPreview;
+class Printer;
 }
 
 namespace zorv::registry {
@@ -18,7 +19,8 @@ namespace zorv::registry {
 class Trovi : public QDialog {
     Q_OBJECT
 public:
-    explicit Trovi(QWidget *parent = nullptr);
+    // The card it opens prints on `printer`.
+    explicit Trovi(Printer &printer, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;      // "Trova"
     QLineEdit *Testo1 = nullptr;   // the search text
@@ -50,6 +52,7 @@ private:
     void mostra(int number, const QByteArray &nome);
     void alTesto();
 
+    Printer &m_printer;
     KeyPreview *m_keys = nullptr;
     QByteArray m_chiave;
     int m_ultimo = 0; // the record of the last hit; 0 when no search stands

@@ -82,7 +82,7 @@ void stampaRighe(Printer &p, const QList<LabelLine> &lines, double &size, bool &
 
 } // namespace
 
-Visual::Visual(QWidget *parent) : QDialog(parent)
+Visual::Visual(Printer &printer, QWidget *parent) : QDialog(parent), m_printer(printer)
 {
     setObjectName(QStringLiteral("Visual"));
     setWindowTitle(QStringLiteral(" Scheda Cliente "));
@@ -169,9 +169,9 @@ Visual::Visual(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-void Visual::mostra(QWidget *parent)
+void Visual::mostra(QWidget *parent, Printer &printer)
 {
-    Visual card(parent);
+    Visual card(printer, parent);
     if (card.aperta())
         card.exec();
 }
@@ -295,20 +295,20 @@ bool Visual::mostraCliente() const
 bool Visual::preparaStampa() const
 {
     // A card without a customer prints nothing; a cancelled dialog ends the print silently.
-    return mostraCliente() && printer().begin();
+    return mostraCliente() && m_printer.begin();
 }
 
 void Visual::Comando3_Click()
 {
     if (!preparaStampa())
         return;
-    printer().printImage(grab().toImage());
+    m_printer.printImage(grab().toImage());
     concludiStampa();
 }
 
 void Visual::concludiStampa()
 {
-    const QString error = printer().end();
+    const QString error = m_printer.end();
     if (!error.isEmpty()) {
         messages().beep();
         messages().msgBox(error, style::Ok, QStringLiteral("ERRORE"));
@@ -333,7 +333,7 @@ void Visual::stampaindirizzo()
 {
     double size = 0;
     bool fontSet = false;
-    stampaRighe(printer(), addressLabel(valori()), size, fontSet);
+    stampaRighe(m_printer, addressLabel(valori()), size, fontSet);
     // A label the printer refused is not taken as printed.
     concludiStampa();
 }
@@ -353,10 +353,10 @@ void Visual::stampaspedizione()
     double size = 0;
     bool fontSet = false;
     for (int copia = 1; copia <= copie; ++copia) {
-        stampaRighe(printer(), shippingLabel(card, sender, ordine, [] { return clock().now(); }), size, fontSet);
-        printer().newPage();
+        stampaRighe(m_printer, shippingLabel(card, sender, ordine, [] { return clock().now(); }), size, fontSet);
+        m_printer.newPage();
     }
-    printer().end();
+    m_printer.end();
 }
 
 } // namespace zorv::registry

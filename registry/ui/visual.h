@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace zorv {
 class KeyPreview;
+class Printer;
 }
 
 namespace zorv::registry {
@@ -19,11 +20,12 @@ namespace zorv::registry {
 class Visual : public QDialog {
     Q_OBJECT
 public:
-    explicit Visual(QWidget *parent = nullptr);
+    // Prints on `printer`, which outlives the card.
+    explicit Visual(Printer &printer, QWidget *parent = nullptr);
 
     // Shows the card of NumCliente modally; returns when it closes (at once when the
     // customer cannot be read).
-    static void mostra(QWidget *parent);
+    static void mostra(QWidget *parent, Printer &printer);
 
     // False when the card closed itself while opening (the error was shown).
     bool aperta() const { return m_aperta; }
@@ -72,6 +74,7 @@ private:
     void stampaspedizione();
     QList<QLabel *> valueLabels() const;
 
+    Printer &m_printer;
     KeyPreview *m_keys = nullptr;
     bool m_aperta = true;
 };

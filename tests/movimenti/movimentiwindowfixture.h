@@ -19,7 +19,7 @@ namespace zorv::movimenti::test {
 // The window over a data folder, with fake boxes, printer, program starts and clock.
 class WindowFixture : public MovFixture {
 protected:
-    WindowFixture() : m_launcher(&launcher), m_printer(&printer)
+    WindowFixture() : m_launcher(&launcher)
     {
         clock.setNow(QDateTime(QDate(2026, 12, 9), QTime(7, 8, 9)));
         writeLog("");
@@ -33,10 +33,10 @@ protected:
     }
 
     void writeLog(const QByteArray &data) { folder.write(QStringLiteral("mov.txt"), data); }
-    // Opens the window and lets its start-up load finish.
+    // Opens the window, printing on windowPrinter, and lets its start-up load finish.
     void open()
     {
-        window = std::make_unique<Scariman1>(percorso());
+        window = std::make_unique<Scariman1>(percorso(), *windowPrinter);
         window->program().loader().runToEnd();
         window->show();
         EXPECT_TRUE(zorv::test::activate(window.get()));
@@ -59,11 +59,11 @@ protected:
 
     FakeLauncher launcher;
     FakePrinter printer;
+    Printer *windowPrinter = &printer; // the printer open() hands the window
     std::unique_ptr<Scariman1> window;
 
 private:
     ScopedService<ProgramLauncher> m_launcher;
-    ScopedService<Printer> m_printer;
 };
 
 } // namespace zorv::movimenti::test

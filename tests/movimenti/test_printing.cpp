@@ -119,7 +119,7 @@ TEST_F(Printing, RealPrinterWritesTheLinesToTheTextSeam)
     const QString out = folder.file(QStringLiteral("stampa.txt"));
     qputenv("ZORV900_PRINT_TO", out.toLocal8Bit());
     QtPrinter real;
-    ScopedService<Printer> installed(&real);
+    windowPrinter = &real;
     open();
     click("Command2");
     qunsetenv("ZORV900_PRINT_TO");
@@ -149,7 +149,11 @@ QByteArray longLog()
 
 class PrintingOnPaper : public Printing, public ::testing::WithParamInterface<QPageSize::PageSizeId> {
 protected:
-    PrintingOnPaper() { zorv::test::printToPdf(real, pdf, GetParam()); }
+    PrintingOnPaper()
+    {
+        zorv::test::printToPdf(real, pdf, GetParam());
+        windowPrinter = &real;
+    }
 
     // The list as the window prints it: title, date, header and rows.
     QStringList expected()
@@ -169,7 +173,6 @@ protected:
 
     QString pdf = folder.file(QStringLiteral("stampa.pdf"));
     QtPrinter real;
-    ScopedService<Printer> installed{&real};
 };
 
 } // namespace
@@ -212,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Papers, PrintingOnPaper, ::testing::ValuesIn(zorv::test
 TEST_F(Printing, TheTextSeamBreaksTheListsPagesWhereAnA4PrinterDoes)
 {
     writeLog(longLog());
-    open();
     QtPrinter real;
-    ScopedService<Printer> installed(&real);
+    windowPrinter = &real;
+    open();
     zorv::test::printToPdf(real, folder.file(QStringLiteral("stampa.pdf")), QPageSize::A4);
     click("Command2");
     const QString out = folder.file(QStringLiteral("stampa.txt"));

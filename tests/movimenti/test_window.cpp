@@ -245,7 +245,7 @@ TEST_F(Window, LongLoadLeavesTheWindowLiveAndShowsProgress)
     for (int i = 0; i < 150000; ++i)
         data += movLine("0012", "ROSSI MARIO", "04A1B2C3D4E5", "1", "Autorizzato");
     writeLog(data);
-    window = std::make_unique<Scariman1>(percorso());
+    window = std::make_unique<Scariman1>(percorso(), printer);
     window->show();
     auto *progress = control<QProgressBar>("Caricamento");
     ASSERT_NE(progress, nullptr);

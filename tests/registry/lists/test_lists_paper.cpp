@@ -25,7 +25,6 @@ namespace {
 struct ListsOnPaper : test::ListsUi, ::testing::WithParamInterface<QPageSize::PageSizeId> {
     QString pdf = dir.file(QStringLiteral("stampa.pdf"));
     QtPrinter real;
-    ScopedService<Printer> installed{&real};
     std::unique_ptr<Elenco> window;
 
     ListsOnPaper() { test::printToPdf(real, pdf, GetParam()); }
@@ -50,7 +49,7 @@ struct ListsOnPaper : test::ListsUi, ::testing::WithParamInterface<QPageSize::Pa
 
     Elenco &open()
     {
-        window = std::make_unique<Elenco>();
+        window = std::make_unique<Elenco>(real);
         window->show();
         EXPECT_TRUE(zorv::test::activate(window.get()));
         window->Comando1->click(); // the whole registry

@@ -18,9 +18,9 @@ struct QuickLists : test::ListsUi, ::testing::WithParamInterface<Layout> {
     QuickList &open()
     {
         if (GetParam() == Layout::Lista)
-            window = std::make_unique<Lista>();
+            window = std::make_unique<Lista>(printer);
         else
-            window = std::make_unique<Lista1>();
+            window = std::make_unique<Lista1>(printer);
         EXPECT_EQ(window->primaVolta(), 1);
         window->show();
         EXPECT_TRUE(zorv::test::activate(window.get()));

@@ -22,9 +22,9 @@ struct ListWindows : test::ListsUi, ::testing::WithParamInterface<Layout> {
     ElencoWindow &open()
     {
         if (GetParam() == Layout::Elenchi)
-            window = std::make_unique<Elenchi>();
+            window = std::make_unique<Elenchi>(printer);
         else
-            window = std::make_unique<Elenco>();
+            window = std::make_unique<Elenco>(printer);
         window->show();
         EXPECT_TRUE(zorv::test::activate(window.get()));
         return *window;

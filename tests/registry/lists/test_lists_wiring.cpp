@@ -29,7 +29,7 @@ struct Wiring : test::ListsUi {
 
 TEST_F(Wiring, EnterOnAListLineOpensTheRealCardOfThatCustomer)
 {
-    Elenco w;
+    Elenco w(printer);
     w.show();
     w.Comando1->click();
     select(w.riepilogo1, 9);
@@ -47,7 +47,7 @@ TEST_F(Wiring, EnterOnAListLineOpensTheRealCardOfThatCustomer)
 
 TEST_F(Wiring, TheMainWindowOpensEveryListAndF2OpensTheAlphabeticQuickList)
 {
-    Dbase main;
+    Dbase main(printer);
     db().FileClienti = dir.file(QStringLiteral("CLIENTI.DAT"));
     main.show();
     EXPECT_TRUE(zorv::test::activate(&main));

@@ -21,7 +21,6 @@ struct ListsUi : ::testing::Test {
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxesService{&boxes};
     FakePrinter printer;
-    ScopedService<Printer> printerService{&printer};
     QList<int> cards; // NumCliente each time the card opened
 
     void SetUp() override

@@ -47,7 +47,6 @@ protected:
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService{&boxes};
     QtPrinter printer;
-    ScopedService<Printer> printerService{&printer};
     bool cancel = false;
 };
 
@@ -60,7 +59,7 @@ QList<QPushButton *> printButtons(Visual &card)
 TEST_F(CardOnAPrintServer, APrintTheQueueRejectsIsReportedUnderErrore)
 {
     ASSERT_TRUE(server->reject(kQueue));
-    Visual card;
+    Visual card(printer);
     for (QPushButton *button : printButtons(card)) {
         SCOPED_TRACE(button->objectName().toStdString());
         boxes.shown.clear();
@@ -76,7 +75,7 @@ TEST_F(CardOnAPrintServer, APrintTheQueueRejectsIsReportedUnderErrore)
 
 TEST_F(CardOnAPrintServer, APrintTheQueueTakesOrACancelledDialogSaysNothing)
 {
-    Visual card;
+    Visual card(printer);
     for (QPushButton *button : printButtons(card))
         button->click();
     EXPECT_EQ(server->jobs(kQueue).size(), 2) << server->log().toStdString();

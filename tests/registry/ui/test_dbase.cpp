@@ -1,6 +1,7 @@
 #include "registry/ui/dbase.h"
 #include "registry/ui/inser.h"
 
+#include "tests/fakes/fakeprinter.h"
 #include "tests/registry/ui/registryfixture.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@ class DbaseTest : public test::RegistryFixture {
 protected:
     void open()
     {
-        window = std::make_unique<Dbase>();
+        window = std::make_unique<Dbase>(printer);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -66,6 +67,7 @@ protected:
     }
     Seen seen() const { return *m_seen; }
 
+    FakePrinter printer;
     std::unique_ptr<Dbase> window;
 
 private:

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
         dir.write("CLIENTI.DAT", registro({cliente("rossi mario", "milano", "via roma 1", "20100", "mi"),
                                            registry::Record::deleted(), cliente("bianchi", "bari")}));
-        window = std::make_unique<Dbase>();
+        window = std::make_unique<Dbase>(fakePrinter);
     }
     void TearDown() override
     {
@@ -65,7 +65,6 @@ protected:
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService{&boxes};
     FakePrinter fakePrinter;
-    ScopedService<Printer> printerService{&fakePrinter};
     std::unique_ptr<Dbase> window;
 
 private:

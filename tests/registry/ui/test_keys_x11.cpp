@@ -81,7 +81,6 @@ protected:
     FakeLauncher programs;
     ScopedService<ProgramLauncher> launcherService{&programs};
     FakePrinter printer;
-    ScopedService<Printer> printerService{&printer};
 };
 
 } // namespace
@@ -116,7 +115,7 @@ TEST_F(X11Keys, RangePromptTabLeavesTheFirstBoxAndTheTypedRangeIsTaken)
 
 TEST_F(X11Keys, SearchIsIdleAgainAfterTheCardOpenedByKeysCloses)
 {
-    Trovi search;
+    Trovi search(printer);
     search.show();
     ASSERT_TRUE(activate(&search));
     ASSERT_TRUE(xtype("rossi"));
@@ -160,7 +159,7 @@ TEST_F(X11Keys, SearchIsIdleAgainAfterTheCardOpenedByKeysCloses)
 
 TEST_F(X11Keys, EnterOnAFocusedButtonOfTheMainWindowClicksIt)
 {
-    Dbase window;
+    Dbase window(printer);
     window.show();
     ASSERT_TRUE(activate(&window));
     for (const char *enter : {"Return", "KP_Enter"}) {

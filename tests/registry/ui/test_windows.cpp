@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <QTimer>
 
@@ -60,7 +61,6 @@ protected:
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService{&boxes};
     FakePrinter fakePrinter;
-    ScopedService<Printer> printerService{&fakePrinter};
 };
 
 // A key press as the window system delivers it: each with a time stamp of its own.
@@ -91,7 +91,7 @@ void typeIntoPrompt(const QString &keys, Qt::Key last = Qt::Key_Return)
 TEST_F(Windows, CardShowsEveryFieldUntrimmed)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     ASSERT_TRUE(card.aperta());
     EXPECT_EQ(card.windowTitle(), " Scheda Cliente ");
     EXPECT_EQ(card.Etichetta2->text(), "0007");
@@ -118,7 +118,7 @@ TEST_F(Windows, CardShowsEveryFieldUntrimmed)
 TEST_F(Windows, CardOfADeletedCustomerSaysSoAndStaysEmpty)
 {
     db().NumCliente = 4;
-    Visual card;
+    Visual card(fakePrinter);
     EXPECT_TRUE(card.aperta());
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().text, "Il Cliente N. 4 e' stato cancellato");
@@ -139,7 +139,7 @@ TEST_F(Windows, CardOnANumberOutsideTheRegistryIsRefusedAndCloses)
     for (int n : {26, 0}) {
         boxes.shown.clear();
         db().NumCliente = n;
-        Visual card;
+        Visual card(fakePrinter);
         EXPECT_FALSE(card.aperta());
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.last().text, " 25 Clienti in archivio");
@@ -151,7 +151,7 @@ TEST_F(Windows, CardThatCannotOpenTheFileReportsTheErrorAndCloses)
 {
     db().FileClienti = dir.file("missing/CLIENTI.DAT");
     db().NumCliente = 1;
-    Visual card;
+    Visual card(fakePrinter);
     EXPECT_FALSE(card.aperta());
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().title, "ERRORE");
@@ -161,7 +161,7 @@ TEST_F(Windows, CardThatCannotOpenTheFileReportsTheErrorAndCloses)
 TEST_F(Windows, ChangeCustomerShowsTheNewOneReadAfresh)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     typeIntoPrompt("12");
     card.Comando1_Click();
     EXPECT_EQ(db().NumCliente, 12);
@@ -174,7 +174,7 @@ TEST_F(Windows, ChangeCustomerShowsTheNewOneReadAfresh)
 TEST_F(Windows, ChangeCustomerBeyondTheCountKeepsTheCard)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     typeIntoPrompt("30");
     card.Comando1_Click();
     ASSERT_EQ(boxes.shown.size(), 1);
@@ -187,7 +187,7 @@ TEST_F(Windows, ChangeCustomerBeyondTheCountKeepsTheCard)
 TEST_F(Windows, ChangeCustomerWithAnEmptyPromptLeavesTheCard)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     typeIntoPrompt("");
     card.Comando1_Click();
     EXPECT_EQ(db().NumCliente, 0);
@@ -198,7 +198,7 @@ TEST_F(Windows, ChangeCustomerWithAnEmptyPromptLeavesTheCard)
 TEST_F(Windows, ChangeCustomerToADeletedOneClearsTheCard)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     typeIntoPrompt("4");
     card.Comando1_Click();
     ASSERT_EQ(boxes.shown.size(), 1);
@@ -209,7 +209,7 @@ TEST_F(Windows, ChangeCustomerToADeletedOneClearsTheCard)
 TEST_F(Windows, EscInThePromptShowsTheSameCustomerAgainFromTheFile)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     // Meanwhile a station counts an access in the record.
     QByteArray bytes = file();
     bytes.replace(6 * 246 + 160, 2, "43");
@@ -224,14 +224,14 @@ TEST_F(Windows, EscAndF9CloseTheCardWhicheverControlHasTheFocus)
 {
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F9}) {
         db().NumCliente = 7;
-        Visual card;
+        Visual card(fakePrinter);
         card.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
         QTest::keyClick(card.Comando4, key);
         EXPECT_FALSE(card.isVisible());
     }
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
     EXPECT_EQ(QApplication::focusWidget(), card.Comando1);
@@ -246,7 +246,7 @@ TEST_F(Windows, CardFileStaysUnchanged)
 {
     const QByteArray before = file();
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     typeIntoPrompt("12");
     card.Comando1_Click();
     EXPECT_EQ(file(), before);
@@ -257,7 +257,7 @@ TEST_F(Windows, CardFileStaysUnchanged)
 TEST_F(Windows, CardPrintIsTheWindowsImage)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     card.resize(600, 400);
     card.Comando3_Click();
     ASSERT_EQ(fakePrinter.documents.size(), 1);
@@ -271,7 +271,7 @@ TEST_F(Windows, CardPrintIsTheWindowsImage)
 TEST_F(Windows, CardAndLabelPrintFailuresBeepAndShowTheError)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     fakePrinter.failWith = "Stampante non pronta";
     for (QPushButton *button : {card.Comando3, card.Comando4}) {
         boxes.shown.clear();
@@ -288,7 +288,7 @@ TEST_F(Windows, CardAndLabelPrintFailuresBeepAndShowTheError)
 TEST_F(Windows, ShippingLabelFailuresEndSilently)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     fakePrinter.failWith = "Stampante non pronta";
     boxes.typeNext("55");
     boxes.typeNext("1");
@@ -300,7 +300,7 @@ TEST_F(Windows, ShippingLabelFailuresEndSilently)
 TEST_F(Windows, ACancelledDialogPrintsNothingAndSaysNothing)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     fakePrinter.cancel = true;
     card.Comando3_Click();
     card.Comando4_Click();
@@ -313,7 +313,7 @@ TEST_F(Windows, ACancelledDialogPrintsNothingAndSaysNothing)
 TEST_F(Windows, AddressLabelFontsAndLines)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     card.Comando4_Click();
     ASSERT_EQ(fakePrinter.documents.size(), 1);
     ASSERT_EQ(fakePrinter.documents[0].pages.size(), 1);
@@ -330,7 +330,7 @@ TEST_F(Windows, AddressLabelFontsAndLines)
 TEST_F(Windows, ShippingLabelAnswersThatPrintNothing)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     struct Case {
         const char *ordine;
         const char *copie;
@@ -354,7 +354,7 @@ TEST_F(Windows, ShippingLabelAnswersThatPrintNothing)
 TEST_F(Windows, ShippingLabelPagesPerCopyAndEmphasisOnTheSenderLine)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(fakePrinter);
     boxes.typeNext("A1");
     boxes.typeNext("2.5");
     card.Comando5_Click();
@@ -400,9 +400,8 @@ TEST_F(Windows, PrintedAddressLabelLineNineKeepsThePadding)
 {
     PrintTo to(dir.file("stampa.txt"));
     QtPrinter real;
-    ScopedService<Printer> use(&real);
     db().NumCliente = 7;
-    Visual card;
+    Visual card(real);
     card.Comando4_Click();
     const QStringList lines = linesOf(dir.read("stampa.txt"));
     ASSERT_EQ(lines.size(), 14);
@@ -416,13 +415,12 @@ TEST_F(Windows, PrintedShippingLabelsThreeCopiesThreePages)
 {
     PrintTo to(dir.file("stampa.txt"));
     QtPrinter real;
-    ScopedService<Printer> use(&real);
     FakeClock clock;
     clock.setNow(QDateTime(QDate(2015, 1, 18), QTime(17, 30, 5)));
     ScopedService<Clock> useClock(&clock);
     dir.write("indirizzo.txt", "\"ZORV, SRL\"\r\nVia Verdi 2\r\n00100 Roma\r\n");
     db().NumCliente = 12;
-    Visual card;
+    Visual card(real);
     boxes.typeNext("778");
     boxes.typeNext("3");
     card.Comando5_Click();
@@ -457,9 +455,8 @@ TEST_F(Windows, PrintedShippingLabelWithoutIndirizzoTxtHasEmptySenderLines)
 {
     PrintTo to(dir.file("stampa.txt"));
     QtPrinter real;
-    ScopedService<Printer> use(&real);
     db().NumCliente = 7;
-    Visual card;
+    Visual card(real);
     boxes.typeNext("1");
     boxes.typeNext("1");
     card.Comando5_Click();
@@ -475,12 +472,11 @@ TEST_F(Windows, PrintedShippingLabelAsPdf)
     const QString pdf = dir.file("stampa.pdf");
     PrintTo to(pdf);
     QtPrinter real;
-    ScopedService<Printer> use(&real);
     FakeClock clock;
     clock.setNow(QDateTime(QDate(2015, 1, 18), QTime(8, 0, 0)));
     ScopedService<Clock> useClock(&clock);
     db().NumCliente = 12;
-    Visual card;
+    Visual card(real);
     boxes.typeNext("778");
     boxes.typeNext("2");
     card.Comando5_Click();
@@ -503,6 +499,26 @@ namespace {
 
 using zorv::test::PdfPage;
 
+// Hands every call on to its target, so that one card prints both on the fake printer
+// and on paper.
+class PrinterInUse : public Printer {
+public:
+    using Printer::printLine;
+    explicit PrinterInUse(Printer *printer) : target(printer) {}
+    bool begin() override { return target->begin(); }
+    void setFontName(const QString &name) override { target->setFontName(name); }
+    void setFontSize(double points) override { target->setFontSize(points); }
+    void setBold(bool on) override { target->setBold(on); }
+    void setEmphasis(bool on) override { target->setEmphasis(on); }
+    void fitFontSize(int columns, int lines) override { target->fitFontSize(columns, lines); }
+    void printLine(const QStringList &items) override { target->printLine(items); }
+    void printImage(const QImage &image) override { target->printImage(image); }
+    void newPage() override { target->newPage(); }
+    QString end() override { return target->end(); }
+
+    Printer *target;
+};
+
 class CardOnPaper : public Windows, public ::testing::WithParamInterface<QPageSize::PageSizeId> {
 protected:
     CardOnPaper() { zorv::test::printToPdf(real, pdf, GetParam()); }
@@ -516,7 +532,7 @@ protected:
     // The lines of the document that `print` makes, as the fake printer records them.
     QList<QStringList> expectedPages(const std::function<void()> &print)
     {
-        ScopedService<Printer> fake(&fakePrinter);
+        const QScopedValueRollback<Printer *> fake(inUse.target, &fakePrinter);
         print();
         QList<QStringList> pages{{}};
         for (const QString &line : fakePrinter.lastLines()) {
@@ -538,7 +554,7 @@ protected:
 
     QString pdf = dir.file("stampa.pdf");
     QtPrinter real;
-    ScopedService<Printer> use{&real};
+    PrinterInUse inUse{&real};
     FakeClock clock;
     ScopedService<Clock> useClock{&clock};
 };
@@ -548,7 +564,7 @@ protected:
 TEST_P(CardOnPaper, TheCardImageIsWholeOnOnePage)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(inUse);
     card.resize(900, 700);
     card.Comando3_Click();
     EXPECT_TRUE(boxes.shown.isEmpty());
@@ -570,7 +586,7 @@ TEST_P(CardOnPaper, TheCardImageIsWholeOnOnePage)
 TEST_P(CardOnPaper, TheAddressLabelIsWholeOnOnePage)
 {
     db().NumCliente = 7;
-    Visual card;
+    Visual card(inUse);
     const auto expected = expectedPages([&] { card.Comando4_Click(); });
     ASSERT_EQ(expected.size(), 1);
     ASSERT_EQ(expected[0].size(), 14);
@@ -581,7 +597,7 @@ TEST_P(CardOnPaper, TheAddressLabelIsWholeOnOnePage)
 TEST_P(CardOnPaper, ShippingLabelsAreWholeOneCopyAPage)
 {
     db().NumCliente = 12;
-    Visual card;
+    Visual card(inUse);
     const auto print = [&] {
         boxes.typeNext("778");
         boxes.typeNext("2");
@@ -637,7 +653,7 @@ TEST_F(Windows, ScheiLetsADeletedNumberThroughAndTheCardReportsIt)
         if (auto *card = qobject_cast<Visual *>(QApplication::activeModalWidget()))
             card->close();
     });
-    schei::mostra(nullptr);
+    schei::mostra(nullptr, fakePrinter);
     EXPECT_EQ(db().NumCliente, 4);
     EXPECT_TRUE(boxes.texts().contains("Il Cliente N. 4 e' stato cancellato"));
 }
@@ -834,7 +850,7 @@ TEST_F(Windows, DeletionFileErrorIsReportedAndThePromptStays)
 
 TEST_F(Windows, SearchFindsHitsInRecordOrderUntilTheEndOfTheFile)
 {
-    Trovi search;
+    Trovi search(fakePrinter);
     search.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
     EXPECT_EQ(search.windowTitle(), " Trova ");
@@ -868,7 +884,7 @@ TEST_F(Windows, SearchKeysThatFindNothing)
 {
     for (const char *key : {"*", "BIANCHI", "ROSSIMARIO"}) {
         boxes.shown.clear();
-        Trovi search;
+        Trovi search(fakePrinter);
         search.show();
         QTest::keyClicks(search.Testo1, key);
         search.Comando1->click();
@@ -883,14 +899,14 @@ TEST_F(Windows, SearchKeysThatFindNothing)
 TEST_F(Windows, SearchWithAnInnerSpaceAndOnAnEmptyRegistry)
 {
     {
-        Trovi search;
+        Trovi search(fakePrinter);
         search.show();
         QTest::keyClicks(search.Testo1, "rossi m");
         search.Comando1->click();
         EXPECT_EQ(search.Etichetta2->text(), "0007");
     }
     dir.write("CLIENTI.DAT", QByteArray());
-    Trovi search;
+    Trovi search(fakePrinter);
     search.show();
     QTest::keyClicks(search.Testo1, "rossi");
     search.Comando1->click();
@@ -899,7 +915,7 @@ TEST_F(Windows, SearchWithAnInnerSpaceAndOnAnEmptyRegistry)
 
 TEST_F(Windows, SearchWithAnEmptyTextSearchesNothing)
 {
-    Trovi search;
+    Trovi search(fakePrinter);
     search.show();
     QTest::keyClicks(search.Testo1, "   ");
     search.Comando1->click();
@@ -909,7 +925,7 @@ TEST_F(Windows, SearchWithAnEmptyTextSearchesNothing)
 
 TEST_F(Windows, ClickingIntoTheBoxAfterAHitClearsIt)
 {
-    Trovi search;
+    Trovi search(fakePrinter);
     search.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
     QTest::keyClicks(search.Testo1, "rossi");
@@ -925,7 +941,7 @@ TEST_F(Windows, ClickingIntoTheBoxAfterAHitClearsIt)
 
 TEST_F(Windows, SearchOpensTheCardOfTheCustomerFound)
 {
-    Trovi search;
+    Trovi search(fakePrinter);
     search.show();
     QTest::keyClicks(search.Testo1, "derossi");
     search.Comando1->click();
@@ -947,7 +963,7 @@ TEST_F(Windows, SearchIsIdleAgainWhenTheCardClosesHoweverTheFocusComesBack)
 {
     // The card opened by keys from " Scheda ", closed by Esc; the focus comes back as the
     // search window becomes active again.
-    Trovi search;
+    Trovi search(fakePrinter);
     search.show();
     search.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
@@ -985,13 +1001,13 @@ TEST_F(Windows, SearchIsIdleAgainWhenTheCardClosesHoweverTheFocusComesBack)
 
 TEST_F(Windows, SearchTextHeldToFortyAndEscClosesIt)
 {
-    Trovi search;
+    Trovi search(fakePrinter);
     search.show();
     search.Testo1->setText(QString(45, 'A'));
     EXPECT_EQ(search.Testo1->text().size(), 40);
     press(search.Comando4, Qt::Key_F9);
     EXPECT_FALSE(search.isVisible());
-    Trovi again;
+    Trovi again(fakePrinter);
     again.show();
     QTest::keyClicks(again.Testo1, "ab");
     press(again.Testo1, Qt::Key_Escape);
