@@ -1,17 +1,17 @@
 // From the reader sending a card line to the relay frame arriving back at the reader:
 // the emulator on a pseudo-terminal, the real serial port, the station's read loop and
 // card check. The station waits 500 ms on purpose; the rest is the station's own time.
-#include "leggitessere.h"
-#include "record.h"
-#include "stationport.h"
+#include "stations/core/leggitessere.h"
+#include "registry/core/record.h"
+#include "stations/core/stationport.h"
 
-#include "fakemessageboxes.h"
-#include "fakesound.h"
-#include "qtserialport.h"
-#include "readeremulator.h"
-#include "serialport.h"
-#include "service.h"
-#include "sound.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakesound.h"
+#include "platform/serial/qtserialport.h"
+#include "tools/emulator/readeremulator.h"
+#include "platform/serial/serialport.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,18 +28,10 @@ namespace {
 
 class View : public ControlloView {
 public:
-    explicit View(StationPort &port) : m_port(port) {}
     void mostraRiga(const QByteArray &) override {}
-    void mostraEtichette(const Etichette &) override {}
+    void mostraEsito(const RisultatoControllo &) override {}
     void mostraGuasto(const QString &) override {}
     bool audio() const override { return false; }
-    void inviarele(int relay, std::function<void()> done) override
-    {
-        stations::inviarele(m_port, relay, "30", std::move(done));
-    }
-
-private:
-    StationPort &m_port;
 };
 
 void BM_CardToRelayFrame(benchmark::State &state)
@@ -78,10 +70,10 @@ void BM_CardToRelayFrame(benchmark::State &state)
         state.SkipWithError("port");
         return;
     }
-    View view(port);
+    View view;
     PortaCfg cfg;
     cfg.RitardoRipetizione = "0";
-    cfg.TempoRele = "30";
+    cfg.TempoRele = 30;
     LeggiTessere loop(port, view, dir.path(), cfg);
     loop.leggitessere();
 

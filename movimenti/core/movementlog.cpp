@@ -1,6 +1,6 @@
-#include "movementlog.h"
+#include "movimenti/core/movementlog.h"
 
-#include "messages.h"
+#include "stations/core/rigamovimento.h"
 
 #include <QFile>
 
@@ -112,22 +112,18 @@ bool LogLoader::readLines(qint64 budgetMs)
     QElapsedTimer elapsed;
     elapsed.start();
     items::Reader &reader = *m_reader;
-    std::array<QByteArrayView, 7> views;
     int sinceCheck = 0;
     while (!reader.atEnd()) {
-        for (int i = 0; i < 7; ++i) {
-            const auto item = reader.nextView();
-            if (!item) {
-                m_table.publishAppended();
-                finish(false);
-                return false;
-            }
-            views[i] = *item;
+        const auto views = stations::RigaMovimento::leggiVoci(reader);
+        if (!views) {
+            m_table.publishAppended();
+            finish(false);
+            return false;
         }
         if (m_filterColumn == 0) {
-            m_table.appendMovement(m_table.rowCount(), views);
-        } else if (m_filterColumn > 0 && views[m_filterColumn - 1] == QByteArrayView(m_filterValue)) {
-            m_table.appendMovement(++m_taken, views);
+            m_table.appendMovement(m_table.rowCount(), *views);
+        } else if (m_filterColumn > 0 && (*views)[m_filterColumn - 1] == QByteArrayView(m_filterValue)) {
+            m_table.appendMovement(++m_taken, *views);
         }
         if (++sinceCheck >= 512) {
             sinceCheck = 0;
@@ -155,8 +151,6 @@ void LogLoader::finish(bool ok)
     m_running = false;
     m_percent = 100;
     emit progressChanged(100);
-    if (!ok)
-        messages().msgBox(QStringLiteral("Nessun movimento trovato"), style::Ok, QStringLiteral("MOVIMENTI"));
     emit finished(ok);
 }
 

@@ -1,4 +1,4 @@
-#include "desktopkeystrokes.h"
+#include "platform/keys/desktopkeystrokes.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "keys.h"
-#include "portalkeystrokes.h"
+#include "platform/keys/keys.h"
+#include "platform/keys/portalkeystrokes.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,10 @@
-#include "controllowindow.h"
+#include "stations/controllo/controllowindow.h"
 
-#include "messages.h"
-#include "serialport.h"
-#include "stationport.h"
-#include "text.h"
+#include "stations/controllo/etichette.h"
+#include "platform/messages.h"
+#include "platform/serial/serialport.h"
+#include "stations/core/stationport.h"
+#include "platform/text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 namespace zorv::stations {
 
@@ -105,8 +106,9 @@ void ControlloWindow::mostraRiga(const QByteArray &line)
     appendText1(line);
 }
 
-void ControlloWindow::mostraEtichette(const Etichette &e)
+void ControlloWindow::mostraEsito(const RisultatoControllo &result)
 {
+    const Etichette e = etichette(result);
     Label1->setText(text::fromCp1252(e.Label1));
     Label2->setText(text::fromCp1252(e.Label2));
     Label3->setText(text::fromCp1252(e.Label3));
@@ -120,14 +122,6 @@ void ControlloWindow::mostraEtichette(const Etichette &e)
 bool ControlloWindow::audio() const
 {
     return Check1->isChecked();
-}
-
-void ControlloWindow::inviarele(int relay, std::function<void()> done)
-{
-    if (relay == 2)
-        inviarele2(std::move(done));
-    else
-        inviarele1(std::move(done));
 }
 
 void ControlloWindow::Form_QueryUnload(QCloseEvent *event)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "leggitessere.h"
-#include "portacfg.h"
-#include "stationwindow.h"
+#include "stations/core/leggitessere.h"
+#include "stations/core/portacfg.h"
+#include "stations/shell/stationwindow.h"
 
 #include <QString>
 #include <QTimer>
@@ -29,10 +29,9 @@ public:
 
     // ControlloView
     void mostraRiga(const QByteArray &line) override;
-    void mostraEtichette(const Etichette &labels) override;
+    void mostraEsito(const RisultatoControllo &result) override;
     void mostraGuasto(const QString &text) override { StationWindow::mostraGuasto(text); }
     bool audio() const override;
-    void inviarele(int relay, std::function<void()> done) override;
 
 protected:
     void Timer1_Timer() override;

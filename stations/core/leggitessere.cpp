@@ -1,9 +1,10 @@
-#include "leggitessere.h"
+#include "stations/core/leggitessere.h"
 
-#include "clock.h"
-#include "messages.h"
-#include "sound.h"
-#include "stationport.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/sound/sound.h"
+#include "stations/core/stationport.h"
+#include "stations/core/rele.h"
 
 #include <QDir>
 
@@ -79,46 +80,52 @@ void LeggiTessere::gestisciRiga(const QByteArray &line)
     }
 
     const RisultatoControllo result = controllacarta(m_folder, code, m_stato);
-    if (result.registroVuoto) {
+    if (result.registroVuoto()) {
         messages().msgBox(QString::fromLatin1(kRegistroVuoto), style::DefaultButton2, QStringLiteral("Zorv 900"));
         fine();
         return;
     }
-    if (result.etichette)
-        m_view.mostraEtichette(*result.etichette);
-    for (const QString &g : result.guasti)
+    if (result.controllata())
+        m_view.mostraEsito(result);
+    for (const QString &g : result.guasti())
         m_view.mostraGuasto(g);
-    if (result.rifiutata) {
+    if (result.rifiutata()) {
         suona("sco.wav", [this, result] { dopoControllo(result); });
         return;
     }
     dopoControllo(result);
 }
 
-void LeggiTessere::dopoControllo(const RisultatoControllo &)
+void LeggiTessere::dopoControllo(const RisultatoControllo &result)
 {
-    const QByteArray code = m_stato.CodiceEsito;
-    if (code == esito::Scaduta) {
+    using Esito = RisultatoControllo::Esito;
+    if (result.esito == Esito::Scaduta) {
         suona("sca.wav", [this] { fine(); });
         return;
     }
-    if (code == esito::Esaurito) {
+    if (result.esito == Esito::Esaurito) {
         suona("esa.wav", [this] { fine(); });
         return;
     }
-    if (code == esito::Autorizzato) {
-        QTimer::singleShot(kPausaMs, Qt::PreciseTimer, this, [this] {
-            auto thenSound = [this] { suona("auto.wav", [this] { fine(); }); };
-            if (m_stato.PortaCliente == "1")
-                m_view.inviarele(1, thenSound);
-            else if (m_stato.PortaCliente == "2")
-                m_view.inviarele(2, thenSound);
-            else
-                thenSound();
-        });
+    if (result.esito == Esito::Autorizzato) {
+        QTimer::singleShot(kPausaMs, Qt::PreciseTimer, this, &LeggiTessere::apriPorta);
         return;
     }
     fine();
+}
+
+void LeggiTessere::apriPorta()
+{
+    auto thenSound = [this] { suona("auto.wav", [this] { fine(); }); };
+    QString problem;
+    const auto rele = releDelConsenso(m_stato.PortaCliente, m_cfg.TempoRele, &problem);
+    if (!problem.isEmpty())
+        m_view.mostraGuasto(problem);
+    if (!rele) {
+        thenSound();
+        return;
+    }
+    inviarele(m_port, *rele, thenSound, [this](const QString &t) { m_view.mostraGuasto(t); });
 }
 
 } // namespace zorv::stations

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cardcheck.h"
-#include "portacfg.h"
-#include "rigalettore.h"
+#include "stations/core/cardcheck.h"
+#include "stations/core/portacfg.h"
+#include "console/core/rigalettore.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -21,20 +21,20 @@ public:
     virtual ~ControlloView() = default;
     // A line read from the reader, CR included (the log box).
     virtual void mostraRiga(const QByteArray &line) = 0;
-    virtual void mostraEtichette(const Etichette &labels) = 0;
+    // The outcome of a card that was looked up, for the value labels.
+    virtual void mostraEsito(const RisultatoControllo &result) = 0;
     // A failure the operator must see; the station goes on.
     virtual void mostraGuasto(const QString &text) = 0;
     // The "Audio" switch.
     virtual bool audio() const = 0;
-    // Relay 1 or 2 with its answer wait; done() afterwards.
-    virtual void inviarele(int relay, std::function<void()> done) = 0;
 };
 
 // The read loop of the access-control station. It runs on the port's data: bytes are
 // collected into CR-ended lines (a run too long for any line is dropped as garbage, with
 // a word in the log box); while a card is handled (the check, the 500 ms waits, the
 // relay answer, the sounds) no byte is taken, so the next card waits in its place and
-// is handled afterwards.
+// is handled afterwards. A grant switches its door's relay here, with the relay time of
+// porta.cfg.
 class LeggiTessere : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +62,7 @@ private:
     void drain();
     void gestisciRiga(const QByteArray &line);
     void dopoControllo(const RisultatoControllo &result);
+    void apriPorta();
     void fine();
     void suona(const char *file, std::function<void()> then);
 

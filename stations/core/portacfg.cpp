@@ -1,8 +1,8 @@
-#include "portacfg.h"
+#include "stations/core/portacfg.h"
 
-#include "items.h"
-#include "numbers.h"
-#include "serialport.h"
+#include "platform/items.h"
+#include "platform/numbers.h"
+#include "platform/serial/serialport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +65,6 @@ std::optional<PortaCfg> leggiconf(const QString &folder, QString *error)
     cfg.NumeroPorta = all->at(0);
     cfg.Velocita = all->at(1);
     cfg.RitardoRipetizione = all->at(2);
-    cfg.TempoRele = all->at(3);
     cfg.FlagAudio = all->at(4);
     if (!numeroPorta(cfg.NumeroPorta))
         return fail(QStringLiteral("porta.cfg: numero della porta COM non valido (\"%1\").")
@@ -75,9 +74,11 @@ std::optional<PortaCfg> leggiconf(const QString &folder, QString *error)
     if (!ritardoMs(cfg.RitardoRipetizione))
         return fail(QStringLiteral("porta.cfg: secondi di blocco ripetizione non validi (\"%1\").")
                         .arg(QString::fromLatin1(cfg.RitardoRipetizione)));
-    if (!byteTempo(cfg.TempoRele))
+    const auto tempo = byteTempo(all->at(3));
+    if (!tempo)
         return fail(QStringLiteral("porta.cfg: tempo relè fuori dai limiti 0-255 (\"%1\").")
-                        .arg(QString::fromLatin1(cfg.TempoRele)));
+                        .arg(QString::fromLatin1(all->at(3))));
+    cfg.TempoRele = *tempo;
     return cfg;
 }
 

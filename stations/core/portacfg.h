@@ -13,7 +13,7 @@ struct PortaCfg {
     QByteArray NumeroPorta;        // COM port number
     QByteArray Velocita;           // line speed, as text
     QByteArray RitardoRipetizione; // lock-out seconds (fractions count; empty or 0 = none)
-    QByteArray TempoRele;          // relay time byte, tenths of a second, 0-255
+    int TempoRele = 0;             // relay time byte, tenths of a second, 0-255
     QByteArray FlagAudio;          // "A" = sounds allowed
 
     // "Velocita,n,8,1".
@@ -30,7 +30,7 @@ struct PortaCfg {
 // long to count, a relay time outside 0-255 (those would fail only later, at the first card).
 std::optional<PortaCfg> leggiconf(const QString &folder, QString *error);
 
-// Each item's value; nothing when it is out of range.
+// Each item's value; nothing when it is out of range. The relay time is kept as its number.
 // The COM port: the number in the text without its fraction, 1-256.
 std::optional<int> numeroPorta(const QByteArray &text);
 // The lock-out in milliseconds: the seconds in the text (fractions count), 0 when empty.

@@ -1,12 +1,13 @@
-#include "stationwindow.h"
+#include "stations/shell/stationwindow.h"
 
-#include "clock.h"
-#include "launcher.h"
-#include "messages.h"
-#include "service.h"
-#include "stationport.h"
-#include "text.h"
-#include "trayicon.h"
+#include "platform/clock.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/service.h"
+#include "stations/core/stationport.h"
+#include "platform/text.h"
+#include "platform/tray/trayicon.h"
+#include "stations/core/rele.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -210,14 +211,27 @@ StationPort &StationWindow::port()
     return *m_port;
 }
 
+void StationWindow::comandaRele(int rele, std::function<void()> done)
+{
+    QString problem;
+    const auto r = richiestaRele(rele, TempoRele, &problem);
+    if (!r) {
+        mostraGuasto(problem);
+        if (done)
+            QTimer::singleShot(0, this, std::move(done));
+        return;
+    }
+    inviarele(port(), *r, std::move(done), [this](const QString &t) { mostraGuasto(t); });
+}
+
 void StationWindow::inviarele1(std::function<void()> done)
 {
-    inviarele(port(), 1, TempoRele, std::move(done), [this](const QString &t) { mostraGuasto(t); });
+    comandaRele(1, std::move(done));
 }
 
 void StationWindow::inviarele2(std::function<void()> done)
 {
-    inviarele(port(), 2, TempoRele, std::move(done), [this](const QString &t) { mostraGuasto(t); });
+    comandaRele(2, std::move(done));
 }
 
 void StationWindow::appendText1(const QByteArray &line)

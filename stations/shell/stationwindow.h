@@ -76,8 +76,8 @@ public:
     // The reader's line (`Comm1` of the console window): created on first use.
     StationPort &port();
 
-    // Relay time byte, tenths of a second, as text; empty sends 0.
-    QByteArray TempoRele;
+    // Relay time byte, tenths of a second (porta.cfg's; 0 where none is read).
+    int TempoRele = 0;
     // The relay frames with their 5 s answer wait; done() afterwards (also on time-out).
     void inviarele1(std::function<void()> done = {});
     void inviarele2(std::function<void()> done = {});
@@ -129,6 +129,7 @@ protected:
 
 private:
     void aggiungiAText1(QString text);
+    void comandaRele(int rele, std::function<void()> done);
 
     StationOptions m_options;
     StationPort *m_port = nullptr;

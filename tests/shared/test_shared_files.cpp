@@ -1,12 +1,14 @@
-#include "cardcheck.h"
-#include "entrysave.h"
-#include "filelock.h"
-#include "fixtures.h"
-#include "movfixture.h"
-#include "registryfile.h"
+#include "stations/core/cardcheck.h"
+#include "registry/core/entrysave.h"
+#include "platform/filelock.h"
+#include "tests/stations/fixtures.h"
+#include "tests/movimenti/movfixture.h"
+#include "movimenti/ui/programprompts.h"
+#include "registry/core/registryfile.h"
+#include "stations/controllo/etichette.h"
 
-#include "fakemessageboxes.h"
-#include "items.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "platform/items.h"
 
 #include <QDate>
 #include <QFile>
@@ -154,17 +156,17 @@ TEST_F(HeldByAnother, CardCheckRefusesAGrantItCannotCountAndStillLogsARefusal)
 
     stations::StatoStazione stato;
     const auto granted = stations::controllacarta(folder.path(), kCarta, stato);
-    EXPECT_TRUE(granted.rifiutata);
+    EXPECT_TRUE(granted.rifiutata());
     EXPECT_TRUE(stato.CodiceEsito.isEmpty());
     EXPECT_TRUE(stato.UltimaCarta.isEmpty());
-    ASSERT_EQ(granted.guasti.size(), 1);
-    EXPECT_TRUE(granted.guasti[0].contains(QStringLiteral("CLIENTI.DAT non aggiornato"))) << granted.guasti[0].toStdString();
-    EXPECT_TRUE(granted.guasti[0].contains(QStringLiteral("in uso da un altro programma")));
-    EXPECT_EQ(granted.etichette->Label4, "Non autorizzato");
+    ASSERT_EQ(granted.guasti().size(), 1);
+    EXPECT_TRUE(granted.guasti()[0].contains(QStringLiteral("CLIENTI.DAT non aggiornato"))) << granted.guasti()[0].toStdString();
+    EXPECT_TRUE(granted.guasti()[0].contains(QStringLiteral("in uso da un altro programma")));
+    EXPECT_EQ(stations::etichette(granted).Label4, "Non autorizzato");
 
     // A refusal needs no write: it is decided and logged as ever.
     const auto expired = stations::controllacarta(folder.path(), "EXPIREDCARD1", stato);
-    EXPECT_TRUE(expired.guasti.isEmpty());
+    EXPECT_TRUE(expired.guasti().isEmpty());
     EXPECT_EQ(stato.CodiceEsito, "S");
 
     EXPECT_EQ(recordDi(folder, 1), rossi.bytes());
@@ -181,7 +183,8 @@ TEST_F(HeldByAnother, BookingFailsWithItsMessageAndBooksNothing)
     FakeMessageBoxes boxes;
     const ScopedService<MessageBoxes> installed(&boxes);
     movimenti::Movimenti m(folder.path() + u'/');
-    const auto b = m.registraarticolo(movimenti::test::entry("8001234567890", "3", true));
+    movimenti::ProgramPrompts prompts(m);
+    const auto b = prompts.registraarticolo(movimenti::test::entry("8001234567890", "3", true));
     EXPECT_EQ(b.outcome, movimenti::Booking::Failed);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("ART.MAG non aggiornato, articolo non registrato")));

@@ -1,11 +1,15 @@
-#include "cardcheck.h"
-#include "fixtures.h"
-#include "portacfg.h"
+#include "stations/core/cardcheck.h"
+#include "tests/stations/fixtures.h"
+#include "stations/core/portacfg.h"
+#include "stations/controllo/etichette.h"
+#include "stations/core/credito.h"
 
-#include "fakeclock.h"
-#include "items.h"
-#include "record.h"
-#include "service.h"
+#include "tests/fakes/fakeclock.h"
+#include "platform/items.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+#include "registry/core/record.h"
+#include "platform/service.h"
 
 #include <QFile>
 
@@ -45,8 +49,8 @@ TEST_F(CardCheck, GrantedCountRewritesOnlyCreditAndCount)
     scriviRegistro(folder, {cliente("ALTRO", "999999999999", "3"), registry::Record(raw)});
 
     const auto res = check();
-    ASSERT_TRUE(res.etichette);
-    EXPECT_TRUE(res.guasti.isEmpty());
+    ASSERT_TRUE(res.controllata());
+    EXPECT_TRUE(res.guasti().isEmpty());
     EXPECT_EQ(stato.CodiceEsito, "A");
     EXPECT_EQ(stato.PortaCliente, "1");
     EXPECT_EQ(stato.UltimaCarta, kCarta);
@@ -58,7 +62,7 @@ TEST_F(CardCheck, GrantedCountRewritesOnlyCreditAndCount)
     EXPECT_EQ(recordDi(folder, 2), expected);
     EXPECT_EQ(recordDi(folder, 1), cliente("ALTRO", "999999999999", "3").bytes());
 
-    const Etichette &e = *res.etichette;
+    const Etichette e = etichette(res);
     EXPECT_EQ(e.Label1, "ROSSI MARIO");
     EXPECT_EQ(e.Label2, "0002");
     EXPECT_EQ(e.Label3, kCarta);
@@ -92,13 +96,13 @@ TEST_P(Outcomes, Table)
     const auto before = cliente("BIANCHI ANNA", kCarta, c.accessi, c.effettuati, "2");
     scriviRegistro(folder, {before});
     const auto res = check();
-    ASSERT_TRUE(res.etichette);
+    ASSERT_TRUE(res.controllata());
     EXPECT_EQ(stato.CodiceEsito, c.esito);
-    EXPECT_EQ(res.etichette->Label4, c.label4);
-    EXPECT_EQ(res.etichette->Label8, c.label8);
-    EXPECT_EQ(res.etichette->Label7, c.label7);
-    EXPECT_EQ(res.etichette->Label5, c.colour);
-    EXPECT_FALSE(res.rifiutata);
+    EXPECT_EQ(etichette(res).Label4, c.label4);
+    EXPECT_EQ(etichette(res).Label8, c.label8);
+    EXPECT_EQ(etichette(res).Label7, c.label7);
+    EXPECT_EQ(etichette(res).Label5, c.colour);
+    EXPECT_FALSE(res.rifiutata());
     EXPECT_TRUE(mov().endsWith(",\"" + c.movEsito + "\"\r\n")) << mov().constData();
     EXPECT_TRUE(mov().startsWith("\"0001\",\"BIANCHI ANNA\",\"123456789012\",\"2\",")) << mov().constData();
 
@@ -145,6 +149,190 @@ INSTANTIATE_TEST_SUITE_P(
              "Autorizzato", "6", "1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The decision and what the check wrote, read from its result alone.
+struct Decision {
+    const char *name;
+    QByteArray code;
+    RisultatoControllo::Esito esito;
+    QByteArray codice; // CodiceEsito
+    int cliente;       // 0: none found
+    QByteArray nome, porta, credito, effettuati;
+    QByteArray movEsito;
+};
+
+class Decisions : public CardCheck, public ::testing::WithParamInterface<Decision> {};
+
+TEST_P(Decisions, Table)
+{
+    const Decision &c = GetParam();
+    const QList<registry::Record> before = {
+        cliente("CONTATO", "CCCCCCCCCCCC", "5", "41", "1"),
+        registry::Record::deleted(),
+        cliente("DOPPIO PRIMO", "DDDDDDDDDDDD", "0", "2", "2"),
+        cliente("DOPPIO SECONDO", "DDDDDDDDDDDD", "9", "0", "1"),
+        cliente("PASS OGGI", "PPPPPPPPPPPP", "D07-03-2026", "", "2"),
+        cliente("PASS IERI", "SSSSSSSSSSSS", "D06-03-2026", "7", "1"),
+        cliente("PASS LUNGO", "LLLLLLLLLLLL", "D31-12-2099", "1", "3"),
+    };
+    scriviRegistro(folder, before);
+    const auto res = check(c.code);
+
+    EXPECT_EQ(res.esito, c.esito);
+    EXPECT_EQ(res.codice, c.codice);
+    EXPECT_EQ(stato.CodiceEsito, c.codice);
+    EXPECT_EQ(res.carta, c.code);
+    EXPECT_EQ(res.cliente, c.cliente);
+    EXPECT_EQ(res.numero, c.cliente ? text::zeroPadded(c.cliente).toLatin1() : QByteArray());
+    EXPECT_EQ(res.nome, c.nome);
+    EXPECT_EQ(res.porta, c.porta);
+    EXPECT_EQ(res.credito, c.credito);
+    EXPECT_EQ(res.effettuati, c.effettuati);
+    EXPECT_TRUE(res.guasti().isEmpty());
+    EXPECT_TRUE(res.erroreRiga.isEmpty());
+
+    // The record written is the one on file, and only a grant writes one.
+    const bool granted = c.esito == RisultatoControllo::Esito::Autorizzato;
+    ASSERT_EQ(res.scritto.has_value(), granted);
+    for (int i = 1; i <= before.size(); ++i) {
+        if (granted && i == c.cliente)
+            EXPECT_EQ(recordDi(folder, i), res.scritto->bytes());
+        else
+            EXPECT_EQ(recordDi(folder, i), before[i - 1].bytes()) << i;
+    }
+
+    // The line in the result is the line in mov.txt.
+    ASSERT_TRUE(res.riga);
+    EXPECT_EQ(mov(), res.riga->testo());
+    items::Reader reader(mov());
+    EXPECT_EQ(RigaMovimento::leggi(reader), res.riga);
+    EXPECT_EQ(res.riga->Cliente, c.cliente ? res.numero : QByteArray("######"));
+    EXPECT_EQ(res.riga->Nome, c.cliente ? c.nome : QByteArray("Sconosciuto"));
+    EXPECT_EQ(res.riga->Porta, c.cliente ? c.porta : QByteArray("0"));
+    EXPECT_EQ(res.riga->Esito, c.movEsito);
+    EXPECT_EQ(res.riga->Data, "07/03/2026");
+    EXPECT_EQ(res.riga->Ora, "09:05:03");
+}
+
+using E = RisultatoControllo::Esito;
+INSTANTIATE_TEST_SUITE_P(
+    CardCheck, Decisions,
+    ::testing::Values(
+        Decision{"Unknown", "XXXXXXXXXXXX", E::Sconosciuta, "", 0, "", "", "", "", "Non autorizzato"},
+        Decision{"GrantedNumeric", "CCCCCCCCCCCC", E::Autorizzato, "A", 1, "CONTATO", "1", "4", "42", "Autorizzato"},
+        Decision{"DuplicateCardTheLowerNumberDecides", "DDDDDDDDDDDD", E::Esaurito, "E", 3, "DOPPIO PRIMO", "2", "0",
+                 "2", "Esaurito"},
+        Decision{"PassExpiringToday", "PPPPPPPPPPPP", E::Autorizzato, "A", 5, "PASS OGGI", "2", "D07-03-2026", "1",
+                 "Autorizzato"},
+        Decision{"PassExpiredYesterday", "SSSSSSSSSSSS", E::Scaduta, "S", 6, "PASS IERI", "1", "D06-03-2026", "7",
+                 "Carta Scaduta"},
+        Decision{"GrantedDateOtherDoor", "LLLLLLLLLLLL", E::Autorizzato, "A", 7, "PASS LUNGO", "3", "D31-12-2099", "2",
+                 "Autorizzato"},
+        // The deleted record's card field is all '*'.
+        Decision{"DeletedRecordMatchesNothing", "************", E::Sconosciuta, "", 0, "", "", "", "",
+                 "Non autorizzato"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CardCheck, GrantThatCannotBeCountedSaysWhyInTheResult)
+{
+    QList<registry::Record> all;
+    for (int i = 0; i < registry::kMaxCustomers; ++i)
+        all.append(cliente("RIEMPITIVO", "000000000000", "5"));
+    all.append(cliente("ROSSI MARIO", kCarta, "5", "41", "2"));
+    scriviRegistro(folder, all);
+    const auto res = check();
+    EXPECT_EQ(res.esito, RisultatoControllo::Esito::NonContato);
+    EXPECT_TRUE(res.codice.isEmpty());
+    EXPECT_EQ(res.cliente, 10000);
+    EXPECT_EQ(res.porta, "2");
+    EXPECT_FALSE(res.erroreRegistro.isEmpty());
+    EXPECT_FALSE(res.scritto);
+    ASSERT_TRUE(res.riga);
+    EXPECT_EQ(res.riga->Esito, "Non autorizzato");
+    EXPECT_EQ(mov(), res.riga->testo());
+}
+
+TEST_F(CardCheck, LineThatCannotBeWrittenIsInTheResultWithItsError)
+{
+    scriviRegistro(folder, {cliente("ROSSI MARIO", kCarta, "5", "41")});
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("mov.txt")));
+    const auto res = check();
+    EXPECT_EQ(res.esito, RisultatoControllo::Esito::Autorizzato);
+    ASSERT_TRUE(res.riga);
+    EXPECT_EQ(res.riga->Nome, "ROSSI MARIO");
+    EXPECT_FALSE(res.erroreRiga.isEmpty());
+    ASSERT_TRUE(res.scritto);
+    EXPECT_EQ(recordDi(folder, 1), res.scritto->bytes());
+}
+
+// A credit edited by hand with a fraction: each grant takes one whole access off, so a
+// credit grants as many times as the next whole number up, and what is written back fits
+// the field without being cut (cut, 1.00000000001 came back as 1.0000000827403 and
+// granted again and again).
+TEST_F(CardCheck, CreditWithAFractionGrantsNoExtraAccess)
+{
+    const struct {
+        QByteArray credit;
+        QByteArray stored; // after the first grant
+        int grants;        // before the credit is exhausted
+    } cases[] = {
+        {"1.00000000001", ".00000000001", 2},
+        {"1.0000000000001", ".0000000000001", 2},
+        {"2.00001", "1.00001", 3},
+        {"2.5", "1.5", 3},
+        {"1.5", ".5", 2},
+        {".5", "-.5", 1},
+        {"0.0000000000001", "-.9999999999999", 1},
+        {"3", "2", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.credit.constData());
+        auto r = cliente("FRAZIONE", kCarta, "", "0");
+        r.setRaw(fields::Accessi, text::padRight(c.credit, fields::Accessi.width));
+        scriviRegistro(folder, {r});
+        int grants = 0;
+        for (int presented = 0; presented < 10; ++presented) {
+            const auto res = check();
+            if (res.esito != RisultatoControllo::Esito::Autorizzato)
+                break;
+            if (grants++ == 0) {
+                EXPECT_EQ(registry::Record(recordDi(folder, 1)).trimmed(fields::Accessi), c.stored);
+                EXPECT_EQ(res.credito, c.stored);
+            }
+        }
+        EXPECT_EQ(grants, c.grants);
+    }
+}
+
+TEST(CreditoMenoUno, NeverMoreThanTheCreditLessOneAndAlwaysWithinTheField)
+{
+    const struct {
+        QByteArray credit;
+        QByteArray after;
+    } cases[] = {
+        {"5", "4"},
+        {"1", "0"},
+        {"10.30", "9.3"},
+        {"+3", "2"},
+        {"3XYZ", "2"},
+        {"1 0", "9"}, // blanks inside a number are passed over, as it is read
+        {"1E3", "999"},
+        {"1D2", "99"},
+        {"999999999999999", "999999999999998"},
+        {"1.00000000001", ".00000000001"},
+        {"0.00000000000001", "-1"},                    // -.99999999999999 has no room: down to -1
+        {"1.99999999999999999", ".99999999999999"},    // cut, which is down for a positive value
+        {"12345678901234.5", "12345678901233"},
+        {"1E20", "9.999999999E+19"},
+        {"1e999", "inf"}, // no double holds it: infinite, as the check read it
+    };
+    for (const auto &c : cases) {
+        const QByteArray after = creditoMenoUno(c.credit, 15);
+        EXPECT_EQ(after, c.after) << c.credit.constData();
+        EXPECT_LE(after.size(), 15) << c.credit.constData();
+        EXPECT_LE(numbers::leadingNumber(after), numbers::leadingNumber(c.credit) - 1) << c.credit.constData();
+    }
+}
+
 TEST_F(CardCheck, OnlyAnUpperCaseDMakesAPass)
 {
     // A lower-case "d" the entry form would have upper-cased: no pass, and no number.
@@ -153,8 +341,8 @@ TEST_F(CardCheck, OnlyAnUpperCaseDMakesAPass)
     scriviRegistro(folder, {r});
     const auto res = check();
     EXPECT_EQ(stato.CodiceEsito, "E");
-    EXPECT_EQ(res.etichette->Label4, "Credito Esaurito");
-    EXPECT_EQ(res.etichette->Label8, "d31-12-2099");
+    EXPECT_EQ(etichette(res).Label4, "Credito Esaurito");
+    EXPECT_EQ(etichette(res).Label8, "d31-12-2099");
     EXPECT_EQ(recordDi(folder, 1), r.bytes());
     EXPECT_TRUE(stato.UltimaCarta.isEmpty());
 }
@@ -166,8 +354,8 @@ TEST_F(CardCheck, CreditOneThenZero)
     EXPECT_EQ(stato.CodiceEsito, "A");
     const auto second = check();
     EXPECT_EQ(stato.CodiceEsito, "E");
-    EXPECT_EQ(second.etichette->Label4, "Credito Esaurito");
-    EXPECT_EQ(second.etichette->Label8, "0");
+    EXPECT_EQ(etichette(second).Label4, "Credito Esaurito");
+    EXPECT_EQ(etichette(second).Label8, "0");
     const QList<QByteArray> lines = mov().split('\n');
     ASSERT_EQ(lines.size(), 3); // two lines and the empty rest
     EXPECT_TRUE(lines[0].endsWith("\"Autorizzato\"\r"));
@@ -180,18 +368,18 @@ TEST_F(CardCheck, UnregisteredCard)
     stato.PortaCliente = "1";
     stato.CodiceEsito = "A";
     const auto res = check();
-    ASSERT_TRUE(res.etichette);
-    EXPECT_TRUE(res.rifiutata);
+    ASSERT_TRUE(res.controllata());
+    EXPECT_TRUE(res.rifiutata());
     EXPECT_TRUE(stato.CodiceEsito.isEmpty());
     EXPECT_TRUE(stato.PortaCliente.isEmpty());
-    EXPECT_EQ(res.etichette->Label1, "Sconosciuto");
-    EXPECT_EQ(res.etichette->Label3, kCarta);
-    EXPECT_EQ(res.etichette->Label4, "Non autorizzato");
-    EXPECT_TRUE(res.etichette->Label2.isEmpty());
-    EXPECT_TRUE(res.etichette->Label6.isEmpty());
-    EXPECT_TRUE(res.etichette->Label7.isEmpty());
-    EXPECT_TRUE(res.etichette->Label8.isEmpty());
-    EXPECT_EQ(res.etichette->Label5, 0xFFu);
+    EXPECT_EQ(etichette(res).Label1, "Sconosciuto");
+    EXPECT_EQ(etichette(res).Label3, kCarta);
+    EXPECT_EQ(etichette(res).Label4, "Non autorizzato");
+    EXPECT_TRUE(etichette(res).Label2.isEmpty());
+    EXPECT_TRUE(etichette(res).Label6.isEmpty());
+    EXPECT_TRUE(etichette(res).Label7.isEmpty());
+    EXPECT_TRUE(etichette(res).Label8.isEmpty());
+    EXPECT_EQ(etichette(res).Label5, 0xFFu);
     EXPECT_EQ(mov(), QByteArray("\"######\",\"Sconosciuto\",\"123456789012\",\"0\",\"07/03/2026\",\"09:05:03\",\"Non autorizzato\"\r\n"));
 }
 
@@ -200,7 +388,7 @@ TEST_F(CardCheck, TwoRecordsWithOneCardUseTheLowerNumber)
     const auto second = cliente("SECONDO", kCarta, "5", "0");
     scriviRegistro(folder, {cliente("PRIMO", kCarta, "5", "0"), second});
     const auto res = check();
-    EXPECT_EQ(res.etichette->Label1, "PRIMO");
+    EXPECT_EQ(etichette(res).Label1, "PRIMO");
     EXPECT_EQ(registry::Record(recordDi(folder, 1)).trimmed(fields::Accessi), "4");
     EXPECT_EQ(recordDi(folder, 2), second.bytes());
 }
@@ -210,17 +398,17 @@ TEST_F(CardCheck, DeletedRecordIsSkipped)
     // A deleted record is all '*'; the card "************" would match its card field.
     scriviRegistro(folder, {registry::Record::deleted(), cliente("VIVO", "************", "5")});
     const auto res = check("************");
-    EXPECT_EQ(res.etichette->Label2, "0002");
+    EXPECT_EQ(etichette(res).Label2, "0002");
     EXPECT_EQ(recordDi(folder, 1), registry::Record::deleted().bytes());
 }
 
 TEST_F(CardCheck, CardComparisonIsExact)
 {
     scriviRegistro(folder, {cliente("ROSSI", "12345678901", "5"), cliente("BIANCHI", "abcdefghijkl", "5")});
-    EXPECT_TRUE(check("123456789012").rifiutata);
+    EXPECT_TRUE(check("123456789012").rifiutata());
     // The stored card is upper-cased by the entry form; a lower-case code never matches.
-    EXPECT_TRUE(check("abcdefghijkl").rifiutata);
-    EXPECT_FALSE(check("ABCDEFGHIJKL").rifiutata);
+    EXPECT_TRUE(check("abcdefghijkl").rifiutata());
+    EXPECT_FALSE(check("ABCDEFGHIJKL").rifiutata());
 }
 
 TEST_F(CardCheck, EmptyOrMissingRegistry)
@@ -229,8 +417,8 @@ TEST_F(CardCheck, EmptyOrMissingRegistry)
         if (!missing)
             folder.write(QStringLiteral("CLIENTI.DAT"), QByteArray(245, 'x'));
         const auto res = check();
-        EXPECT_TRUE(res.registroVuoto);
-        EXPECT_FALSE(res.etichette);
+        EXPECT_TRUE(res.registroVuoto());
+        EXPECT_FALSE(res.controllata());
         EXPECT_TRUE(stato.CodiceEsito.isEmpty());
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("CLIENTI.DAT"))));
         EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("mov.txt"))));
@@ -248,7 +436,7 @@ TEST_F(CardCheck, TrailingPartialRecordIsNotRead)
     QByteArray data = registro({cliente("ROSSI", "111111111111", "5")});
     data += cliente("PARZIALE", kCarta, "5").bytes().left(200);
     folder.write(QStringLiteral("CLIENTI.DAT"), data);
-    EXPECT_TRUE(check().rifiutata);
+    EXPECT_TRUE(check().rifiutata());
 }
 
 TEST_F(CardCheck, QuotesAndControlCharactersNeverBreakTheLine)
@@ -276,16 +464,16 @@ TEST_F(CardCheck, GrantThatCannotBeCountedIsRefused)
     all.append(before);
     scriviRegistro(folder, all);
     const auto res = check();
-    EXPECT_TRUE(res.rifiutata);
+    EXPECT_TRUE(res.rifiutata());
     EXPECT_TRUE(stato.CodiceEsito.isEmpty());
     EXPECT_TRUE(stato.PortaCliente.isEmpty());
     EXPECT_TRUE(stato.UltimaCarta.isEmpty());
-    ASSERT_EQ(res.guasti.size(), 1);
-    EXPECT_TRUE(res.guasti[0].contains(QStringLiteral("CLIENTI.DAT non aggiornato"))) << res.guasti[0].toStdString();
-    EXPECT_EQ(res.etichette->Label4, "Non autorizzato");
-    EXPECT_EQ(res.etichette->Label5, 0xFFu);
-    EXPECT_EQ(res.etichette->Label8, "5");
-    EXPECT_EQ(res.etichette->Label7, "41");
+    ASSERT_EQ(res.guasti().size(), 1);
+    EXPECT_TRUE(res.guasti()[0].contains(QStringLiteral("CLIENTI.DAT non aggiornato"))) << res.guasti()[0].toStdString();
+    EXPECT_EQ(etichette(res).Label4, "Non autorizzato");
+    EXPECT_EQ(etichette(res).Label5, 0xFFu);
+    EXPECT_EQ(etichette(res).Label8, "5");
+    EXPECT_EQ(etichette(res).Label7, "41");
     EXPECT_EQ(recordDi(folder, 10000), before.bytes());
     EXPECT_EQ(mov().left(31), QByteArray("\"10000\",\"ROSSI MARIO\",\"12345678"));
     EXPECT_TRUE(mov().endsWith(",\"Non autorizzato\"\r\n"));
@@ -298,9 +486,9 @@ TEST_F(CardCheck, LineThatCannotBeWrittenIsReportedAndTheGrantStands)
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("mov.txt")));
     const auto res = check();
     EXPECT_EQ(stato.CodiceEsito, "A");
-    ASSERT_EQ(res.guasti.size(), 1);
-    EXPECT_TRUE(res.guasti[0].contains(QStringLiteral("mov.txt non scritto")));
-    EXPECT_TRUE(res.guasti[0].contains(QStringLiteral("ROSSI MARIO")));
+    ASSERT_EQ(res.guasti().size(), 1);
+    EXPECT_TRUE(res.guasti()[0].contains(QStringLiteral("mov.txt non scritto")));
+    EXPECT_TRUE(res.guasti()[0].contains(QStringLiteral("ROSSI MARIO")));
     EXPECT_EQ(registry::Record(recordDi(folder, 1)).trimmed(fields::Accessi), "4");
 }
 
@@ -309,18 +497,12 @@ TEST_F(CardCheck, UnreadableRegistryIsReported)
     // A folder where the registry should be: it exists but cannot be read.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("CLIENTI.DAT")));
     const auto res = check();
-    EXPECT_FALSE(res.registroVuoto);
-    EXPECT_FALSE(res.etichette);
-    ASSERT_EQ(res.guasti.size(), 1);
-    EXPECT_TRUE(res.guasti[0].contains(QStringLiteral("CLIENTI.DAT non leggibile")));
+    EXPECT_FALSE(res.registroVuoto());
+    EXPECT_FALSE(res.controllata());
+    ASSERT_EQ(res.guasti().size(), 1);
+    EXPECT_TRUE(res.guasti()[0].contains(QStringLiteral("CLIENTI.DAT non leggibile")));
     EXPECT_TRUE(stato.CodiceEsito.isEmpty());
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("mov.txt"))));
-}
-
-TEST(RigaMovimento, FormatAtMidnight)
-{
-    EXPECT_EQ(rigaMovimento("0007", "A B", "C", "2", QDateTime(QDate(2027, 12, 31), QTime(0, 0, 9)), "Esaurito"),
-              QByteArray("\"0007\",\"A B\",\"C\",\"2\",\"31/12/2027\",\"00:00:09\",\"Esaurito\"\r\n"));
 }
 
 TEST(DataScadenza, Forms)
@@ -370,7 +552,7 @@ TEST(PortaCfg, ReadsTheFiveItems)
     EXPECT_EQ(cfg->commPort(), 3);
     EXPECT_EQ(cfg->settings(), QStringLiteral("19200,n,8,1"));
     EXPECT_EQ(cfg->lockOutMs(), 2500);
-    EXPECT_EQ(cfg->TempoRele, "30");
+    EXPECT_EQ(cfg->TempoRele, 30);
     EXPECT_TRUE(cfg->audio());
 }
 
@@ -448,13 +630,13 @@ TEST(PortaCfg, LargestValuesInRangeAreKept)
     ASSERT_TRUE(cfg);
     EXPECT_EQ(cfg->commPort(), 256);
     EXPECT_EQ(cfg->lockOutMs(), qint64(1e18));
-    EXPECT_EQ(byteTempo(cfg->TempoRele), 255);
+    EXPECT_EQ(cfg->TempoRele, 255);
     // Texts without a number read as 0: no lock-out, relay time 0.
     folder.write(QStringLiteral("porta.cfg"), "1,9600\r\nnan,inf,\"A\"\r\n");
     const auto none = leggiconf(folder.path(), nullptr);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->lockOutMs(), 0);
-    EXPECT_EQ(byteTempo(none->TempoRele), 0);
+    EXPECT_EQ(none->TempoRele, 0);
 }
 
 TEST(PortaCfg, TimeByte)

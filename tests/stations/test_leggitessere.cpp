@@ -1,14 +1,16 @@
-#include "fixtures.h"
-#include "leggitessere.h"
-#include "stationport.h"
+#include "tests/stations/fixtures.h"
+#include "stations/core/leggitessere.h"
+#include "stations/core/stationport.h"
+#include "stations/controllo/etichette.h"
+#include "stations/core/rele.h"
 
-#include "fakeclock.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "fakesound.h"
-#include "items.h"
-#include "service.h"
-#include "sound.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeserialport.h"
+#include "tests/fakes/fakesound.h"
+#include "platform/items.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,22 +30,15 @@ const QByteArray kB = "BBBBBBBBBBBB";
 class FakeView : public ControlloView {
 public:
     void mostraRiga(const QByteArray &line) override { righe.append(line); }
-    void mostraEtichette(const Etichette &e) override { etichette.append(e); }
+    void mostraEsito(const RisultatoControllo &r) override { etichette.append(stations::etichette(r)); }
     void mostraGuasto(const QString &text) override { guasti.append(text); }
     bool audio() const override { return audioOn; }
-    void inviarele(int relay, std::function<void()> done) override
-    {
-        relays.append(relay);
-        stations::inviarele(*port, relay, tempo, std::move(done), [this](const QString &t) { guasti.append(t); });
-    }
 
-    StationPort *port = nullptr;
-    QByteArray tempo = "30";
+    int tempo = 30;
     bool audioOn = true;
     QList<QByteArray> righe;
     QList<Etichette> etichette;
     QStringList guasti;
-    QList<int> relays;
 };
 
 class Loop : public ::testing::Test {
@@ -66,7 +61,6 @@ protected:
             if (answerRelays && (frame.startsWith("C0") || frame.startsWith("B3")))
                 fake->receive("OK\r");
         };
-        view.port = port;
         scriviRegistro(folder, {cliente("PORTA UNO", kA, "10", "0", "1"), cliente("PORTA DUE", kB, "10", "0", "2"),
                                 cliente("PORTA TRE", "CCCCCCCCCCCC", "10", "0", "3"),
                                 cliente("ESAURITO", "EEEEEEEEEEEE", "0", "4", "1"),
@@ -138,7 +132,7 @@ TEST_F(Loop, GrantSwitchesTheDoorAfterHalfASecondThenPlaysAuto)
 
 TEST_F(Loop, DoorTwoAndTheTimeByteUnchanged)
 {
-    view.tempo = "255";
+    view.tempo = 255;
     start();
     ASSERT_TRUE(present(kB + "\r", 1));
     EXPECT_EQ(fake->frames, QList<QByteArray>{relay("B3", 255)});
@@ -149,7 +143,7 @@ TEST_F(Loop, DoorThreeGrantsWithoutRelayAndStillPlaysAuto)
     start();
     ASSERT_TRUE(present("CCCCCCCCCCCC\r", 1));
     EXPECT_TRUE(fake->frames.isEmpty());
-    EXPECT_TRUE(view.relays.isEmpty());
+    EXPECT_FALSE(releDelConsenso("3", 30));
     ASSERT_EQ(sound.played.size(), 1);
     EXPECT_TRUE(sound.played[0].endsWith(QStringLiteral("auto.wav")));
     EXPECT_TRUE(movLines()[0].endsWith("\"3\",\"07/03/2026\",\"09:00:00\",\"Autorizzato\"\r"));
@@ -478,7 +472,7 @@ TEST_F(Loop, LineThatCannotBeWrittenIsShownAndReadingGoesOn)
 
 TEST_F(Loop, RelayTimeOutOfRangeSendsNothingAndSaysSo)
 {
-    view.tempo = "300";
+    view.tempo = 300;
     start();
     ASSERT_TRUE(present(kA + "\r", 1));
     EXPECT_TRUE(fake->frames.isEmpty());

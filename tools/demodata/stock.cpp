@@ -1,9 +1,11 @@
-#include "demodata.h"
+#include "tools/demodata/demodata.h"
 
-#include "articolo.h"
-#include "items.h"
+#include "movimenti/core/articolo.h"
+#include "platform/items.h"
+#include "stations/core/rigamovimento.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTime>
 
@@ -27,16 +29,13 @@ QString writeMovements(const QDir &folder)
         {"0001", "ROSSI MARIO", "0001A2B3C4D5", "1", "Autorizzato"},
         {"0006", "COLOMBO SARA", "0001A2B3C4DA", "1", "Autorizzato"},
     };
-    const QString date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    QTime time(8, 30, 0);
-    items::Writer out;
+    QDateTime when(QDate::currentDate(), QTime(8, 30, 0));
+    QByteArray out;
     for (const Line &l : lines) {
-        out.text(QByteArrayView(l.cliente)).text(QByteArrayView(l.nome)).text(QByteArrayView(l.carta));
-        out.text(QByteArrayView(l.porta)).text(date).text(time.toString(QStringLiteral("HH:mm:ss")));
-        out.text(QByteArrayView(l.esito)).endLine();
-        time = time.addSecs(437);
+        out += stations::RigaMovimento::di(l.cliente, l.nome, l.carta, l.porta, when, l.esito).testo();
+        when = when.addSecs(437);
     }
-    return items::writeFileAtomically(path, out.data());
+    return items::writeFileAtomically(path, out);
 }
 
 QString writeArticles(const QDir &folder)

@@ -1,6 +1,6 @@
 // Opens COM1 with the real serial port and says whether it could: "opened", or "refused:"
 // and the reason.
-#include "qtserialport.h"
+#include "platform/serial/qtserialport.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // The real serial port on a pseudo-terminal whose far end the test holds: a device that
 // goes away, in each of the ways a real one does, and a lock file left by a dead process.
-#include "qtserialport.h"
-#include "testsupport.h"
+#include "platform/serial/qtserialport.h"
+#include "tests/support/testsupport.h"
 
 #include <QFile>
 #include <QProcess>
