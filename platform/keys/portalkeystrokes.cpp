@@ -237,9 +237,12 @@ bool PortalKeystrokes::typeChar(char32_t ch)
 
 QString PortalKeystrokes::readToken(const QString &path)
 {
-    // Not blocking on a fifo, nor reading a device or a huge file: only a regular file,
-    // checked on the descriptor that is read.
+    // Not blocking on a fifo, nor opening a device, nor reading a huge file: only a
+    // regular file, checked again on the descriptor that is read.
     const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode))
+        return {};
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return {};
