@@ -1,8 +1,8 @@
 // The one main of the benchmarks: those that open windows get an offscreen QApplication,
 // the others a QCoreApplication, so timers and signals work in both; all run on the
 // system clock, as the programs do.
-#include "clock.h"
-#include "service.h"
+#include "platform/clock.h"
+#include "platform/service.h"
 
 #include <QCoreApplication>
 #ifdef ZORV_BENCH_WIDGETS

@@ -1,8 +1,8 @@
-#include "programservices.h"
-#include "qtserialport.h"
-#include "service.h"
-#include "windowkeys.h"
-#include "zorv.h"
+#include "platform/widgets/programservices.h"
+#include "platform/serial/qtserialport.h"
+#include "platform/service.h"
+#include "platform/widgets/windowkeys.h"
+#include "console/zorv.h"
 
 #include <QCoreApplication>
 #include <QApplication>

@@ -1,10 +1,11 @@
-#include "zorv.h"
+#include "console/zorv.h"
 
-#include "consolecommands.h"
-#include "dialogresults.h"
-#include "messages.h"
-#include "readerlink.h"
-#include "serialport.h"
+#include "console/core/consolecommands.h"
+#include "console/commandprompts.h"
+#include "console/core/dialogresults.h"
+#include "platform/messages.h"
+#include "console/core/readerlink.h"
+#include "platform/serial/serialport.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -68,6 +69,7 @@ Zorv::Zorv(QWidget *parent) : QWidget(parent)
     m_commands->connected = [this] { return isConnected(); };
     m_commands->setCommandsEnabled = [this](bool on) { Command->setEnabled(on); };
     m_commands->showCards = [this] { showCards(); };
+    m_prompts = new CommandPrompts(*m_commands, this);
     connect(Comm1, &SerialPort::failed, this, &Zorv::portFailed);
 
     Frame1 = new QGroupBox(QStringLiteral("Com Port"), this);
@@ -215,18 +217,18 @@ void Zorv::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void Zorv::Command4_Click() { m_commands->simple(ConsoleCommands::Simple::Initialize); }
-void Zorv::Command5_Click() { m_commands->simple(ConsoleCommands::Simple::ManualMode); }
-void Zorv::Command6_Click() { m_commands->simple(ConsoleCommands::Simple::AutomaticMode); }
-void Zorv::Command7_Click() { m_commands->simple(ConsoleCommands::Simple::SetBluetooth); }
-void Zorv::Command8_Click() { m_commands->simple(ConsoleCommands::Simple::DeleteAllCards); }
-void Zorv::Command9_Click() { m_commands->relay(1); }
-void Zorv::Command10_Click() { m_commands->relay(2); }
-void Zorv::Command11_Click() { m_commands->simple(ConsoleCommands::Simple::DeleteConfig); }
+void Zorv::Command4_Click() { m_prompts->simple(ConsoleCommands::Simple::Initialize); }
+void Zorv::Command5_Click() { m_prompts->simple(ConsoleCommands::Simple::ManualMode); }
+void Zorv::Command6_Click() { m_prompts->simple(ConsoleCommands::Simple::AutomaticMode); }
+void Zorv::Command7_Click() { m_prompts->simple(ConsoleCommands::Simple::SetBluetooth); }
+void Zorv::Command8_Click() { m_prompts->simple(ConsoleCommands::Simple::DeleteAllCards); }
+void Zorv::Command9_Click() { m_prompts->relay(1); }
+void Zorv::Command10_Click() { m_prompts->relay(2); }
+void Zorv::Command11_Click() { m_prompts->simple(ConsoleCommands::Simple::DeleteConfig); }
 
 void Zorv::Command12_Click()
 {
-    if (!m_commands->checkConnected())
+    if (!m_prompts->checkConnected())
         return;
     results().ComandoPorte.clear();
     showCONFIG();
@@ -235,21 +237,21 @@ void Zorv::Command12_Click()
 
 void Zorv::Command13_Click()
 {
-    if (!m_commands->checkConnected())
+    if (!m_prompts->checkConnected())
         return;
     results().ComandoCarta.clear();
     showStore();
     m_commands->storeCard(results().ComandoCarta);
 }
 
-void Zorv::Command14_Click() { m_commands->deleteCard(); }
-void Zorv::Command15_Click() { m_commands->readCard(); }
-void Zorv::Command16_Click() { m_commands->readAllCards(); }
-void Zorv::Command17_Click() { m_commands->getConfig(); }
+void Zorv::Command14_Click() { m_prompts->deleteCard(); }
+void Zorv::Command15_Click() { m_prompts->readCard(); }
+void Zorv::Command16_Click() { m_prompts->readAllCards(); }
+void Zorv::Command17_Click() { m_prompts->getConfig(); }
 
 void Zorv::Command18_Click()
 {
-    if (!m_commands->checkConnected())
+    if (!m_prompts->checkConnected())
         return;
     results().ComandoPorte.clear();
     showPORTS();
@@ -258,7 +260,7 @@ void Zorv::Command18_Click()
 
 void Zorv::Command19_Click()
 {
-    if (!m_commands->checkConnected())
+    if (!m_prompts->checkConnected())
         return;
     m_commands->svuotabuffer();
     showRX();
@@ -267,7 +269,7 @@ void Zorv::Command19_Click()
 
 void Zorv::Command20_Click()
 {
-    if (!m_commands->checkConnected())
+    if (!m_prompts->checkConnected())
         return;
     m_commands->svuotabuffer();
     showPORTE();
@@ -275,7 +277,7 @@ void Zorv::Command20_Click()
 
 void Zorv::Command21_Click()
 {
-    if (!m_commands->checkConnected())
+    if (!m_prompts->checkConnected())
         return;
     m_commands->svuotabuffer();
     showSOUND();

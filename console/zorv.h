@@ -18,6 +18,7 @@ class ReaderLink;
 
 namespace zorv::console {
 
+class CommandPrompts;
 class ConsoleCommands;
 
 // The console window: the COM port, Connect/Disconnect and the connection lamp, one button
@@ -98,6 +99,7 @@ private:
 
     reader::ReaderLink *m_link = nullptr;
     ConsoleCommands *m_commands = nullptr;
+    CommandPrompts *m_prompts = nullptr;
     int m_lamp = LampRed;
 };
 

@@ -1,12 +1,12 @@
-#include "zorv.h"
+#include "console/zorv.h"
 
-#include "consolecommands.h"
+#include "console/core/consolecommands.h"
 
-#include "porte.h"
-#include "portframedialog.h"
-#include "rx.h"
-#include "sounddialog.h"
-#include "store.h"
+#include "console/dialogs/porte.h"
+#include "console/dialogs/portframedialog.h"
+#include "console/dialogs/rx.h"
+#include "console/dialogs/sounddialog.h"
+#include "console/dialogs/store.h"
 
 // The dialogs behind "Set config", "Store Card", "Toggle MCU Ports", "RX Data",
 // "Read MCU Ports" and "Sound". Each opens its dialog modally on this window; the

@@ -1,11 +1,11 @@
 // movimenti: the movement log and the stock bookings.
-#include "scariman1.h"
+#include "movimenti/ui/scariman1.h"
 
-#include "paths.h"
-#include "programservices.h"
-#include "qtprinter.h"
-#include "service.h"
-#include "windowkeys.h"
+#include "platform/paths.h"
+#include "platform/widgets/programservices.h"
+#include "platform/printer/qtprinter.h"
+#include "platform/service.h"
+#include "platform/widgets/windowkeys.h"
 
 #include <QCoreApplication>
 #include <QApplication>

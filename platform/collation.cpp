@@ -1,6 +1,6 @@
-#include "collation.h"
+#include "platform/collation.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
-#include "items.h"
+#include "platform/items.h"
 
-#include "numbers.h"
-#include "text.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QSaveFile>

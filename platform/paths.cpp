@@ -1,7 +1,7 @@
-#include "paths.h"
+#include "platform/paths.h"
 
-#include "items.h"
-#include "text.h"
+#include "platform/items.h"
+#include "platform/text.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
 // database: the customer registry.
-#include "dbase.h"
+#include "registry/ui/dbase.h"
 
-#include "qtprinter.h"
-#include "programservices.h"
-#include "service.h"
-#include "windowkeys.h"
+#include "platform/printer/qtprinter.h"
+#include "platform/widgets/programservices.h"
+#include "platform/service.h"
+#include "platform/widgets/windowkeys.h"
 
 #include <QCoreApplication>
 #include <QApplication>

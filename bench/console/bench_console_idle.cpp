@@ -3,11 +3,11 @@
 // user + system time of this process from /proc/self/stat over the idle span.
 // ZORV900_IDLE_SECONDS sets the span (10 s by default). The target is under 1% of one core.
 
-#include "emulatorprocess.h"
-#include "fakemessageboxes.h"
-#include "qtserialport.h"
-#include "service.h"
-#include "zorv.h"
+#include "tools/emulator/emulatorprocess.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "platform/serial/qtserialport.h"
+#include "platform/service.h"
+#include "console/zorv.h"
 
 #include <QCoreApplication>
 #include <QComboBox>

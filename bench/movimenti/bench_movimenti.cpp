@@ -1,10 +1,10 @@
 // A million-line movement log: loading, each sort button, a filter, and the memory used.
-#include "fakemessageboxes.h"
-#include "gridmodel.h"
-#include "gridtable.h"
-#include "movementlog.h"
-#include "qtprinter.h"
-#include "scariman1.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "movimenti/ui/gridmodel.h"
+#include "movimenti/core/gridtable.h"
+#include "movimenti/core/movementlog.h"
+#include "platform/printer/qtprinter.h"
+#include "movimenti/ui/scariman1.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

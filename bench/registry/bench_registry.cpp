@@ -1,8 +1,8 @@
 // CLIENTI.DAT at its largest (9999 customers): count, read by number, the whole read and
 // the duplicate-name scan of a new customer (which must stay well under 10 ms).
-#include "namesearch.h"
-#include "record.h"
-#include "registryfile.h"
+#include "registry/core/namesearch.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

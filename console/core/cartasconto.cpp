@@ -1,8 +1,8 @@
-#include "cartasconto.h"
+#include "console/core/cartasconto.h"
 
-#include "numbers.h"
-#include "registryfile.h"
-#include "text.h"
+#include "platform/numbers.h"
+#include "registry/core/registryfile.h"
+#include "platform/text.h"
 
 namespace zorv::console {
 

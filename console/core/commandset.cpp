@@ -1,8 +1,8 @@
-#include "commandset.h"
+#include "console/core/commandset.h"
 
-#include "frames.h"
-#include "numbers.h"
-#include "text.h"
+#include "console/core/frames.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 
 namespace zorv::console {

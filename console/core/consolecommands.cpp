@@ -1,7 +1,6 @@
-#include "consolecommands.h"
+#include "console/core/consolecommands.h"
 
-#include "messages.h"
-#include "monitorreaders.h"
+#include "console/core/monitorreaders.h"
 
 namespace zorv::console {
 
@@ -39,27 +38,14 @@ QString ConsoleCommands::questionOf(Simple which)
 
 bool ConsoleCommands::checkConnected()
 {
-    if (!connected || !connected()) {
-        show(msg::ConnectFirst);
+    if (!connected || !connected())
         return false;
-    }
     // Only "Read all Cards" leaves the frame enabled while its last lines are awaited. A
     // command pressed then takes over the line at once, before its question or dialog, so
     // the list read can neither open `cards` over that box nor share the line with a
     // monitor; it ends silently.
     abandon();
     return true;
-}
-
-void ConsoleCommands::show(const QString &text)
-{
-    messages().msgBox(text, style::Ok);
-}
-
-bool ConsoleCommands::confirmed(const QString &question)
-{
-    // A confirmation carries an empty title of its own.
-    return messages().msgBox(question, style::YesNo, QString()) != answer::No;
 }
 
 bool ConsoleCommands::begin()
@@ -110,10 +96,10 @@ void ConsoleCommands::showReply(const Reply &reply)
 {
     switch (reply.status) {
     case Reply::Complete:
-        show(answered(reply.text));
+        emit notice(answered(reply.text));
         break;
     case Reply::TimedOut:
-        show(msg::Timeout);
+        emit notice(msg::Timeout);
         break;
     default:
         // Disconnect, Quit or a vanished device: the wait ends without a word here (the
@@ -152,48 +138,23 @@ void ConsoleCommands::runTwoPhase(const QByteArray &command, const QByteArray &p
                      });
 }
 
-bool ConsoleCommands::askRecord(RecordInput *in)
-{
-    *in = readRecord(messages().inputBox(msg::TypeRecord));
-    if (in->outcome == RecordInput::OutOfRange)
-        show(msg::MaxRecord);
-    return in->outcome == RecordInput::Send;
-}
-
 void ConsoleCommands::simple(Simple which)
 {
-    if (!checkConnected() || !confirmed(questionOf(which)))
-        return;
     runExchange(frameOf(which), true);
 }
 
-void ConsoleCommands::relay(int relay)
+void ConsoleCommands::relay(int relay, int timeByte)
 {
-    if (!checkConnected())
-        return;
-    const SecondsInput in = readSeconds(messages().inputBox(msg::TypeSeconds));
-    if (in.outcome == SecondsInput::Nothing)
-        return;
-    if (in.outcome == SecondsInput::TooMany) {
-        show(msg::MaxSeconds);
-        return;
-    }
-    runExchange(reader::relayFrameByte(relay, quint8(in.timeByte)), false);
+    runExchange(reader::relayFrameByte(relay, quint8(timeByte)), false);
 }
 
-void ConsoleCommands::deleteCard()
+void ConsoleCommands::deleteCard(const RecordInput &in)
 {
-    RecordInput in;
-    if (!checkConnected() || !askRecord(&in))
-        return;
     runTwoPhase("DECA", prompt::WaitAddress, in.slot);
 }
 
-void ConsoleCommands::readCard()
+void ConsoleCommands::readCard(const RecordInput &in)
 {
-    RecordInput in;
-    if (!checkConnected() || !askRecord(&in))
-        return;
     begin();
     const quint64 run = m_run;
     const int record = in.record;
@@ -204,7 +165,7 @@ void ConsoleCommands::readCard()
                          end();
                          // A phase-1 reply other than the prompt is read as the card line.
                          if (r.reply.complete())
-                             show(readCardMessage(r.reply.text, record));
+                             emit notice(readCardMessage(r.reply.text, record));
                          else
                              showReply(r.reply);
                      });
@@ -212,8 +173,6 @@ void ConsoleCommands::readCard()
 
 void ConsoleCommands::readAllCards()
 {
-    if (!checkConnected())
-        return;
     begin();
     const quint64 run = m_run;
     m_link->readLines(
@@ -242,8 +201,6 @@ void ConsoleCommands::readAllCards()
 
 void ConsoleCommands::getConfig()
 {
-    if (!checkConnected())
-        return;
     begin();
     const quint64 run = m_run;
     m_link->exchange("GETC", true, [this, run](const Reply &r) {
@@ -251,7 +208,7 @@ void ConsoleCommands::getConfig()
             return;
         end();
         if (r.complete())
-            show(configMessage(r.text));
+            emit notice(configMessage(r.text));
         else
             showReply(r);
     });

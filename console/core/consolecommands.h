@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commandset.h"
-#include "readerlink.h"
+#include "console/core/commandset.h"
+#include "console/core/readerlink.h"
 
 #include <QObject>
 
@@ -11,10 +11,10 @@ namespace zorv::console {
 
 class PortStatusReader;
 
-// The console's commands, one per button, from the operator's question to the reply shown.
-// The window supplies the connection lamp, the command frame and the `cards` window; the
-// boxes come from zorv::messages(). Each command returns as soon as it has sent: the reply
-// is handled from the event loop, and `finished()` follows.
+// The console's commands, one per button, from the send to the reply. The window checks
+// the lamp and asks its question or number first, supplies the command frame and the
+// `cards` window, and shows each `notice()` in a box. Each command returns as soon as it
+// has sent: the reply is handled from the event loop, and `finished()` follows.
 class ConsoleCommands : public QObject {
     Q_OBJECT
 public:
@@ -27,17 +27,18 @@ public:
     // Shows `cards` modally with ElencoCarte.
     std::function<void()> showCards;
 
-    // Shows "Connect Com port" and returns false when the lamp is red; otherwise ends the
+    // False when the lamp is red (the window says "Connect Com port"); otherwise ends the
     // tail of a "Read all Cards" still running, so the command pressed has the line.
     bool checkConnected();
 
     enum class Simple { Initialize, ManualMode, AutomaticMode, SetBluetooth, DeleteAllCards, DeleteConfig };
-    // INIT, STMA, STAU, SETB, DEAR, ERAS: confirm, flush, send, show the reply.
+    // INIT, STMA, STAU, SETB, DEAR, ERAS, once confirmed: flush, send, report the reply.
     void simple(Simple which);
-    // Relay 1 or 2: ask the seconds, send C0/B3 with the time byte, show the reply.
-    void relay(int relay);
-    void deleteCard();   // DECA
-    void readCard();     // RDCA
+    // Relay 1 or 2: send C0/B3 with the time byte of the seconds typed, report the reply.
+    void relay(int relay, int timeByte);
+    // DECA and RDCA on the record typed (a RecordInput to Send).
+    void deleteCard(const RecordInput &in);
+    void readCard(const RecordInput &in);
     void readAllCards(); // RDAR
     void getConfig();    // GETC
     // After the CONFIG, store and PORTS dialogs (the lamp checked before them); an empty
@@ -61,20 +62,18 @@ public:
     static QString questionOf(Simple which);
 
 signals:
+    // A reply, or its time-out, for the operator to read.
+    void notice(const QString &text);
     void finished();
 
 private:
     bool begin();
     void end();
-    void show(const QString &text);
     void showReply(const reader::Reply &reply);
-    bool confirmed(const QString &question);
     // Sends and shows the reply as "Zorv900 answered: " or the time-out.
     void runExchange(const QByteArray &frame, bool flush);
     // STOR, STOC, DECA: the exchange with a prompt, flushing before each phase.
     void runTwoPhase(const QByteArray &command, const QByteArray &prompt, const QByteArray &payload);
-    // "Type Record": true with a slot to send; "Type Max Record 10" when out of range.
-    bool askRecord(RecordInput *in);
 
     reader::ReaderLink *m_link;
     bool m_running = false;

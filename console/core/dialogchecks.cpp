@@ -1,8 +1,8 @@
-#include "dialogchecks.h"
+#include "console/core/dialogchecks.h"
 
-#include "frames.h"
-#include "numbers.h"
-#include "text.h"
+#include "console/core/frames.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "dialogresults.h"
+#include "console/core/dialogresults.h"
 
 namespace zorv::console {
 

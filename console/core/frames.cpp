@@ -1,6 +1,6 @@
-#include "frames.h"
+#include "console/core/frames.h"
 
-#include "numbers.h"
+#include "platform/numbers.h"
 
 namespace zorv::reader {
 

@@ -1,7 +1,7 @@
-#include "monitorreaders.h"
+#include "console/core/monitorreaders.h"
 
-#include "clock.h"
-#include "serialport.h"
+#include "platform/clock.h"
+#include "platform/serial/serialport.h"
 
 namespace zorv::console {
 

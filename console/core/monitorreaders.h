@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rigalettore.h"
+#include "console/core/rigalettore.h"
 
 #include <QByteArray>
 #include <QObject>

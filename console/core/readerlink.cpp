@@ -1,7 +1,7 @@
-#include "readerlink.h"
+#include "console/core/readerlink.h"
 
-#include "clock.h"
-#include "serialport.h"
+#include "platform/clock.h"
+#include "platform/serial/serialport.h"
 
 #include <QEventLoop>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frames.h"
-#include "serialport.h"
+#include "console/core/frames.h"
+#include "platform/serial/serialport.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "rigalettore.h"
+#include "console/core/rigalettore.h"
 
 namespace zorv::reader {
 

@@ -1,6 +1,6 @@
-#include "consoledialog.h"
+#include "console/dialogs/consoledialog.h"
 
-#include "keycodes.h"
+#include "platform/widgets/keycodes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "inputdfid.h"
+#include "console/dialogs/inputdfid.h"
 
-#include "cartasconto.h"
-#include "messages.h"
-#include "record.h"
-#include "text.h"
+#include "console/core/cartasconto.h"
+#include "platform/messages.h"
+#include "registry/core/record.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "porte.h"
+#include "console/dialogs/porte.h"
 
-#include "monitorreaders.h"
-#include "text.h"
+#include "console/core/monitorreaders.h"
+#include "platform/text.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "portframedialog.h"
+#include "console/dialogs/portframedialog.h"
 
-#include "dialogchecks.h"
-#include "dialogresults.h"
-#include "messages.h"
+#include "console/core/dialogchecks.h"
+#include "console/core/dialogresults.h"
+#include "platform/messages.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "rx.h"
+#include "console/dialogs/rx.h"
 
-#include "dialogresults.h"
-#include "monitorreaders.h"
-#include "text.h"
+#include "console/core/dialogresults.h"
+#include "console/core/monitorreaders.h"
+#include "platform/text.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
-#include "sounddialog.h"
+#include "console/dialogs/sounddialog.h"
 
-#include "dialogchecks.h"
-#include "messages.h"
-#include "serialport.h"
+#include "console/core/dialogchecks.h"
+#include "platform/messages.h"
+#include "platform/serial/serialport.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "consoledialog.h"
+#include "console/dialogs/consoledialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,7 +1,7 @@
-#include "gridtable.h"
+#include "movimenti/core/gridtable.h"
 
-#include "collation.h"
-#include "numbers.h"
+#include "platform/collation.h"
+#include "platform/numbers.h"
 
 #include <algorithm>
 #include <cstring>

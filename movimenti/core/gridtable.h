@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colours.h"
+#include "movimenti/core/colours.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

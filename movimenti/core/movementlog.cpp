@@ -1,6 +1,5 @@
-#include "movementlog.h"
+#include "movimenti/core/movementlog.h"
 
-#include "messages.h"
 
 #include <QFile>
 
@@ -155,8 +154,6 @@ void LogLoader::finish(bool ok)
     m_running = false;
     m_percent = 100;
     emit progressChanged(100);
-    if (!ok)
-        messages().msgBox(QStringLiteral("Nessun movimento trovato"), style::Ok, QStringLiteral("MOVIMENTI"));
     emit finished(ok);
 }
 

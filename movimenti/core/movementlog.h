@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gridtable.h"
+#include "movimenti/core/gridtable.h"
 
-#include "items.h"
+#include "platform/items.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -29,7 +29,7 @@ QByteArray movementHeader(int column);
 //
 // Each line is seven items (an item that runs short continues on the next line). A
 // file that cannot be read, or a last line with fewer than seven items, ends the load
-// with "Nessun movimento trovato"; the rows added before stay.
+// as failed (finished(false)); the rows added before stay.
 class LogLoader : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
-#include "printlist.h"
+#include "movimenti/core/printlist.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 #include <array>
 

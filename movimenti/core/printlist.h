@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridtable.h"
-#include "printer/printer.h"
+#include "movimenti/core/gridtable.h"
+#include "platform/printer/printer.h"
 
 #include <QByteArray>
 #include <QDate>

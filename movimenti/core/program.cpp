@@ -1,24 +1,14 @@
-#include "program.h"
+#include "movimenti/core/program.h"
 
-#include "clock.h"
-#include "messages.h"
-#include "numbers.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace zorv::movimenti {
 namespace {
-
-const QString kInventario = QStringLiteral("INVENTARIO");
-const QString kTarniq = QStringLiteral("TARNIQ");
-const QString kMovimenti = QStringLiteral("MOVIMENTI");
-
-bool askedNo(const QString &text, int style, const QString &title)
-{
-    return messages().msgBox(text, style, title) == answer::No;
-}
 
 // A sum written as the grid's cells show it: one leading blank unless negative.
 QByteArray signedText(double value)
@@ -75,8 +65,10 @@ void Movimenti::whenLoaded(std::function<void()> action)
     m_afterLoad = std::move(action);
 }
 
-void Movimenti::loadFinished()
+void Movimenti::loadFinished(bool ok)
 {
+    if (!ok)
+        emit nothingFound();
     // A load that replaced an earlier one before it ended finishes the earlier one's
     // work too (the counter after start-up).
     if (auto action = std::exchange(m_afterLoad, {}))
@@ -113,7 +105,7 @@ void Movimenti::sortBy(int col, SortKind kind)
     }
 }
 
-bool Movimenti::gridDblClick()
+bool Movimenti::chooseFilter()
 {
     m_valoreFiltro.clear();
     m_colonnaFiltro.clear();
@@ -121,23 +113,12 @@ bool Movimenti::gridDblClick()
         return false;
     m_valoreFiltro = m_grid.textCopy(m_grid.currentRow(), m_grid.currentCol());
     m_colonnaFiltro = movementHeader(m_grid.currentCol());
-    messages().beep();
-    const QString question = QStringLiteral("Filtrare i movimenti per ") + text::fromCp1252(m_colonnaFiltro)
-                             + u' ' + text::fromCp1252(m_valoreFiltro) + QStringLiteral(" ?");
-    if (askedNo(question, style::YesNo, kMovimenti))
-        return false;
-    filtramovimenti();
     return true;
 }
 
 void Movimenti::filtramovimenti()
 {
     m_loader.filter(movPath(), m_colonnaFiltro, m_valoreFiltro);
-}
-
-void Movimenti::showError(const QString &text)
-{
-    messages().msgBox(text, style::Critical, QStringLiteral("ERRORE"));
 }
 
 std::unique_ptr<ArticleFile> Movimenti::openArticles(QString *error)
@@ -147,13 +128,12 @@ std::unique_ptr<ArticleFile> Movimenti::openArticles(QString *error)
     return file;
 }
 
-Booking Movimenti::registraarticolo(const BookingEntry &entry)
+BookingCheck Movimenti::checkBooking(const BookingEntry &entry)
 {
-    Booking result;
+    BookingCheck result;
     const QByteArray code = text::trimSpaces(entry.code);
     if (code.isEmpty())
         return result;
-    const double quantity = numbers::leadingNumber(entry.quantity);
 
     QString error;
     auto file = openArticles(&error);
@@ -179,23 +159,41 @@ Booking Movimenti::registraarticolo(const BookingEntry &entry)
     }
     file->close();
     if (!error.isEmpty()) {
-        showError(QStringLiteral("ART.MAG non leggibile, nulla registrato:\r\n") + error);
-        result.outcome = Booking::Failed;
+        result.outcome = BookingCheck::Unreadable;
+        result.error = error;
         return result;
     }
+    result.number = number;
+    result.article = article;
+    const double quantity = numbers::leadingNumber(entry.quantity);
+    if (number > 0)
+        result.outcome = !entry.noStockWarning && quantity > article.number(RecordArticolo::Giacenza)
+                             ? BookingCheck::AskStock
+                             : BookingCheck::Ready;
+    else
+        result.outcome = entry.noMissingWarning ? BookingCheck::Ready : BookingCheck::AskMissing;
+    return result;
+}
+
+Booking Movimenti::book(const BookingEntry &entry, const BookingCheck &check)
+{
+    Booking result;
+    if (check.outcome == BookingCheck::Nothing)
+        return result;
+    if (check.outcome == BookingCheck::Unreadable) {
+        result.outcome = Booking::Failed;
+        result.error = check.error;
+        return result;
+    }
+    const QByteArray code = text::trimSpaces(entry.code);
+    const double quantity = numbers::leadingNumber(entry.quantity);
+    const qint64 number = check.number;
+    const RecordArticolo &article = check.article;
 
     GridTable &grid = m_grid;
     int row = 0;
     if (number > 0) {
-        const double stock = article.number(RecordArticolo::Giacenza);
-        if (!entry.noStockWarning && quantity > stock) {
-            messages().beep();
-            if (askedNo(QStringLiteral("Quantita maggiore di quella presente\r\nin magazzino ! Vuoi forzare ?"),
-                        style::YesNoCriticalNoDefault, kInventario)) {
-                result.outcome = Booking::Discarded;
-                return result;
-            }
-        }
+        auto file = m_files(artMagPath());
         const QByteArray barcode = article.trimmed(RecordArticolo::Barcode);
         for (int r = 1; r < grid.rowCount(); ++r) {
             if (grid.text(r, 1) == QByteArrayView(barcode)) {
@@ -216,8 +214,8 @@ Booking Movimenti::registraarticolo(const BookingEntry &entry)
             return {};
         });
         if (!writeError.isEmpty()) {
-            showError(QStringLiteral("ART.MAG non aggiornato, articolo non registrato:\r\n") + writeError);
             result.outcome = Booking::Failed;
+            result.error = writeError;
             return result;
         }
         const QByteArray newStock = booked.trimmed(RecordArticolo::Giacenza);
@@ -251,14 +249,6 @@ Booking Movimenti::registraarticolo(const BookingEntry &entry)
             grid.setColours(row, 5, colour::Navy, colour::LightCyan);
         }
     } else {
-        if (!entry.noMissingWarning) {
-            messages().beep();
-            if (askedNo(QStringLiteral("Articolo non Presente vuoi forzare ?"), style::YesNoCriticalNoDefault,
-                        kInventario)) {
-                result.outcome = Booking::Discarded;
-                return result;
-            }
-        }
         for (int r = 1; r < grid.rowCount(); ++r) {
             if (grid.text(r, 1) == QByteArrayView(entry.code)) {
                 row = r;
@@ -286,16 +276,13 @@ Booking Movimenti::registraarticolo(const BookingEntry &entry)
     return result;
 }
 
-Movimenti::Reset Movimenti::eliminaTabella()
+bool Movimenti::tableEmpty() const
 {
-    if (numbers::leadingNumber(m_righe) == 0)
-        return Reset::Nothing;
-    messages().beep();
-    if (askedNo(QStringLiteral("Annullare totalmente la tabella ?"), style::YesNoCriticalNoDefault, kInventario))
-        return Reset::Declined;
-    if (askedNo(QStringLiteral("I movimenti di entrata non verrano ripristinati!! Sei sicuro di volerlo eliminare ?"),
-                style::YesNoCriticalNoDefault, kInventario))
-        return Reset::Declined;
+    return numbers::leadingNumber(m_righe) == 0;
+}
+
+void Movimenti::resetTable()
+{
     QFile::remove(findFile(m_percorso, dateMonthFirst(clock().now().date()) + QStringLiteral(".min")));
     // A load still running would go on filling the emptied document.
     m_loader.cancel();
@@ -304,10 +291,9 @@ Movimenti::Reset Movimenti::eliminaTabella()
     setRighe(QStringLiteral("0"));
     m_grid.setCurrentCell(0, m_grid.currentCol());
     m_grid.setTexts(0, documentHeaders());
-    return Reset::Done;
 }
 
-bool Movimenti::backUpArticles()
+QString Movimenti::backUpArticles()
 {
     const QString bak1 = findFile(m_percorso, QStringLiteral("art.bak1"));
     const QString bak = findFile(m_percorso, QStringLiteral("art.bak"));
@@ -316,40 +302,26 @@ bool Movimenti::backUpArticles()
     QFile::remove(bak1);
     if (QFileInfo::exists(bak)) {
         // The previous backup goes only once it lives on as art.bak1.
-        if (!QFile::copy(bak, bak1) || QFileInfo(bak1).size() != QFileInfo(bak).size()) {
-            showError(QStringLiteral("Copia di sicurezza art.bak1 non riuscita: giacenze non aggiornate"));
-            return false;
-        }
+        if (!QFile::copy(bak, bak1) || QFileInfo(bak1).size() != QFileInfo(bak).size())
+            return QStringLiteral("art.bak1");
     }
     QFile::remove(bak);
     if (!QFileInfo::exists(mag))
-        return true; // nothing to lose: the update starts the file
+        return {}; // nothing to lose: the update starts the file
     const bool copied = !QFileInfo::exists(bak) && QFile::copy(mag, bak)
                         && QFileInfo(bak).size() == QFileInfo(mag).size();
-    if (!copied)
-        showError(QStringLiteral("Copia di sicurezza art.bak non riuscita: giacenze non aggiornate"));
-    return copied;
+    return copied ? QString() : QStringLiteral("art.bak");
 }
 
-void Movimenti::aggiornagiacenze(bool createMissing)
+StockUpdate Movimenti::aggiornagiacenze(bool createMissing)
 {
-    const int ask = style::YesNoCriticalNoDefault;
-    if (!createMissing) {
-        messages().beep();
-        if (askedNo(QStringLiteral("Non verranno generati record per i prodotti non presenti in archivio !  sei sicuro ?"),
-                    ask, kTarniq))
-            return;
-    }
-    messages().beep();
-    if (askedNo(QStringLiteral("Aggiornare le giacenze con le quantita rilevate ?"), ask, kTarniq))
-        return;
-    messages().beep();
-    if (askedNo(QStringLiteral("La situazione attuale non potra essere ripristinata !  sei sicuro ?"), ask, kTarniq))
-        return;
-
+    StockUpdate result;
     // ART.MAG is written only over a copy just taken of it.
-    if (!backUpArticles())
-        return;
+    result.error = backUpArticles();
+    if (!result.error.isEmpty()) {
+        result.outcome = StockUpdate::BackupFailed;
+        return result;
+    }
 
     QString error;
     auto file = openArticles(&error);
@@ -359,10 +331,11 @@ void Movimenti::aggiornagiacenze(bool createMissing)
         error = lock.error();
     if (!error.isEmpty()) {
         file->close();
-        showError(QStringLiteral("ART.MAG non aggiornato:\r\n") + error);
-        return;
+        result.outcome = StockUpdate::NotOpened;
+        result.error = error;
+        return result;
     }
-    QStringList failures;
+    QStringList &failures = result.failures;
     const QByteArray today = dateMonthFirst(clock().now().date()).toLatin1();
     for (int r = 1; r < m_grid.rowCount(); ++r) {
         const QByteArray code = m_grid.textCopy(r, 1);
@@ -395,14 +368,12 @@ void Movimenti::aggiornagiacenze(bool createMissing)
             failures.append(text::fromCp1252(code) + QStringLiteral(": ") + writeError);
     }
     file->close();
-    if (!failures.isEmpty())
-        showError(QStringLiteral("Giacenze non aggiornate per:\r\n") + failures.join(QStringLiteral("\r\n")));
 
     QFile::remove(findFile(m_percorso, QStringLiteral("documento.bak")));
     const QString documento = findFile(m_percorso, QStringLiteral("documento.txt"));
     if (QFileInfo::exists(documento))
         QFile::copy(documento, m_percorso + QStringLiteral("documento.bak"));
-    mostragiacenze();
+    return result;
 }
 
 void Movimenti::mostragiacenze()

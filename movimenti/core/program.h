@@ -1,13 +1,14 @@
 #pragma once
 
-#include "articolo.h"
-#include "gridtable.h"
-#include "movementlog.h"
+#include "movimenti/core/articolo.h"
+#include "movimenti/core/gridtable.h"
+#include "movimenti/core/movementlog.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,15 +27,41 @@ struct BookingEntry {
     bool noMissingWarning = false; // "Non avvertire per "Codice Inesistente""
 };
 
+// A booking looked up in ART.MAG, before anything is written.
+struct BookingCheck {
+    enum Outcome {
+        Nothing,    // empty code: nothing happens
+        Ready,      // book() may write
+        AskStock,   // the quantity exceeds the stock: the operator must agree first
+        AskMissing, // the code is not in ART.MAG: the operator must agree first
+        Unreadable, // ART.MAG could not be read: `error`, nothing booked
+    } outcome = Nothing;
+    qint64 number = 0; // the article's record; 0: not in ART.MAG
+    RecordArticolo article;
+    QString error;
+};
+
 struct Booking {
     enum Outcome {
         Nothing,   // empty code: nothing happens
         Discarded, // a question answered No: the entry is dropped
         Booked,    // the grid shows the booking (and ART.MAG holds it, for a known code)
-        Failed,    // ART.MAG could not be read or written: nothing booked, the error shown
+        Failed,    // ART.MAG could not be read or written: nothing booked, `error`
     } outcome = Nothing;
     int row = 0;
     bool rowAdded = false;
+    QString error;
+};
+
+// The stock update's result.
+struct StockUpdate {
+    enum Outcome {
+        Updated,      // the document's quantities are in ART.MAG, but for `failures`
+        BackupFailed, // the copy `error` names could not be made: nothing written
+        NotOpened,    // ART.MAG could not be opened or locked: `error`, nothing written
+    } outcome = Updated;
+    QString error;
+    QStringList failures; // "barcode: error" for each row not written
 };
 
 // The program-wide state of movimenti and its commands, without the window: the data
@@ -71,31 +98,42 @@ public:
     void tuttiIMovimenti();
     // A sort button: the data rows by `col`, then row 1, column 0 current.
     void sortBy(int col, SortKind kind);
-    // A double click on the grid: asks whether to filter by the current cell, and does.
-    // True when the filter started.
-    bool gridDblClick();
+    // A double click on the grid: takes the current cell as the filter. False when there
+    // is none to offer (the header row alone, or column 0).
+    bool chooseFilter();
+    // Loads the lines that match the filter chosen.
     void filtramovimenti();
 
-    Booking registraarticolo(const BookingEntry &entry);
+    // A booking in two steps, so the operator can be asked in between: the look-up in
+    // ART.MAG, then (unless the look-up says Nothing or Unreadable) the write and the row.
+    BookingCheck checkBooking(const BookingEntry &entry);
+    Booking book(const BookingEntry &entry, const BookingCheck &check);
 
+    // How "Elimina Tabella" ended: nothing to reset, a question answered No, or reset.
     enum class Reset { Nothing, Declined, Done };
-    // "Elimina Tabella": after two questions, the grid becomes the empty article document.
-    Reset eliminaTabella();
+    // True when the counter is 0: "Elimina Tabella" does nothing.
+    bool tableEmpty() const;
+    // The grid becomes the empty article document and today's .min file goes.
+    void resetTable();
     // The stock update: the document's counted quantities into ART.MAG, after rotating
-    // the backups. `createMissing`: "Crea record per "Articoli non presenti"".
-    void aggiornagiacenze(bool createMissing);
+    // the backups. `createMissing`: "Crea record per "Articoli non presenti"". On
+    // Updated the view is still the document: mostragiacenze() shows the stock.
+    StockUpdate aggiornagiacenze(bool createMissing);
     void mostragiacenze();
 
 signals:
     void righeChanged(const QString &value);
+    // A load of mov.txt found no file or stopped at a broken line; before the work that
+    // waits for the load's end.
+    void nothingFound();
 
 private:
     void setMovementTable();
     void whenLoaded(std::function<void()> action);
-    void loadFinished();
+    void loadFinished(bool ok);
     std::unique_ptr<ArticleFile> openArticles(QString *error);
-    void showError(const QString &text);
-    bool backUpArticles();
+    // Empty when both copies were made, else the name of the one that failed.
+    QString backUpArticles();
 
     QString m_percorso;
     GridTable m_grid;

@@ -1,6 +1,6 @@
-#include "gridmodel.h"
+#include "movimenti/ui/gridmodel.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridtable.h"
+#include "movimenti/core/gridtable.h"
 
 #include <QAbstractTableModel>
 

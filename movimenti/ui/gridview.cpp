@@ -1,6 +1,6 @@
-#include "gridview.h"
+#include "movimenti/ui/gridview.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

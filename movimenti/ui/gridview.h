@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridmodel.h"
+#include "movimenti/ui/gridmodel.h"
 
 #include <QTableView>
 

@@ -1,13 +1,13 @@
-#include "scariman1.h"
+#include "movimenti/ui/scariman1.h"
 
-#include "clock.h"
-#include "keycodes.h"
-#include "launcher.h"
-#include "messages.h"
-#include "numbers.h"
-#include "printer/printer.h"
-#include "printlist.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/widgets/keycodes.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/printer/printer.h"
+#include "movimenti/core/printlist.h"
+#include "platform/text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -251,7 +251,7 @@ void Scariman1::Command11_Click()
 
 void Scariman1::GridCtrl1_DblClick()
 {
-    m_program.gridDblClick();
+    m_prompts.gridDblClick();
 }
 
 void Scariman1::Command3_Click()
@@ -288,7 +288,7 @@ void Scariman1::Command2_Click()
 
 void Scariman1::Command6_Click()
 {
-    const Movimenti::Reset result = m_program.eliminaTabella();
+    const Movimenti::Reset result = m_prompts.eliminaTabella();
     if (result == Movimenti::Reset::Nothing)
         return;
     emptyEntry();
@@ -297,7 +297,7 @@ void Scariman1::Command6_Click()
 
 void Scariman1::aggiornagiacenze()
 {
-    m_program.aggiornagiacenze(m_check3->isChecked());
+    m_prompts.aggiornagiacenze(m_check3->isChecked());
 }
 
 void Scariman1::Check1_Click()
@@ -354,7 +354,7 @@ void Scariman1::registraarticolo()
     entry.quantity = text::toCp1252(m_text2->text());
     entry.noStockWarning = m_check1->isChecked();
     entry.noMissingWarning = m_check2->isChecked();
-    const Booking booking = m_program.registraarticolo(entry);
+    const Booking booking = m_prompts.registraarticolo(entry);
     switch (booking.outcome) {
     case Booking::Booked:
     case Booking::Discarded:

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "gridview.h"
-#include "program.h"
+#include "movimenti/ui/gridview.h"
+#include "movimenti/core/program.h"
+#include "movimenti/ui/programprompts.h"
 
 #include <QWidget>
 
@@ -24,6 +25,7 @@ public:
     explicit Scariman1(const QString &percorso, QWidget *parent = nullptr);
 
     Movimenti &program() { return m_program; }
+    ProgramPrompts &prompts() { return m_prompts; }
     GridView &grid() { return *m_grid; }
 
     // The stock update: no control of the window calls it (see the window's layout).
@@ -62,6 +64,7 @@ private:
     void showProgress(int percent);
 
     Movimenti m_program;
+    ProgramPrompts m_prompts{m_program};
     GridView *m_grid = nullptr;
     QLineEdit *m_text1 = nullptr;
     QLineEdit *m_text2 = nullptr;

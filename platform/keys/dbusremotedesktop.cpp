@@ -1,4 +1,4 @@
-#include "dbusremotedesktop.h"
+#include "platform/keys/dbusremotedesktop.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

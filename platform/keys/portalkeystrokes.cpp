@@ -1,6 +1,6 @@
-#include "portalkeystrokes.h"
+#include "platform/keys/portalkeystrokes.h"
 
-#include "items.h"
+#include "platform/items.h"
 
 #include <QDir>
 #include <QFile>

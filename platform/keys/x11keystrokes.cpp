@@ -1,4 +1,4 @@
-#include "x11keystrokes.h"
+#include "platform/keys/x11keystrokes.h"
 
 #include <QHash>
 #include <QList>

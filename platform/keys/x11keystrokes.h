@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keys.h"
+#include "platform/keys/keys.h"
 
 #include <QObject>
 #include <QString>

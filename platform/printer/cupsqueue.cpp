@@ -1,4 +1,4 @@
-#include "cupsqueue.h"
+#include "platform/printer/cupsqueue.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "qtprinter.h"
+#include "platform/printer/qtprinter.h"
 
-#include "cupsqueue.h"
-#include "items.h"
+#include "platform/printer/cupsqueue.h"
+#include "platform/items.h"
 
 #include <QApplication>
 #include <QBuffer>

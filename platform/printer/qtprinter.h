@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printer.h"
+#include "platform/printer/printer.h"
 
 #include <QFont>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "qtserialport.h"
+#include "platform/serial/qtserialport.h"
 
 #include <QFileInfo>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
-#include "serialport.h"
+#include "platform/serial/serialport.h"
 
-#include "paths.h"
+#include "platform/paths.h"
 
 #include <QFileInfo>
 #include <QStringList>

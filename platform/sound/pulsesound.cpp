@@ -1,7 +1,7 @@
-#include "pulsesound.h"
+#include "platform/sound/pulsesound.h"
 
-#include "items.h"
-#include "wavefile.h"
+#include "platform/items.h"
+#include "platform/sound/wavefile.h"
 
 #include <QCoreApplication>
 #include <QFile>

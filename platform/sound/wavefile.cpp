@@ -1,4 +1,4 @@
-#include "wavefile.h"
+#include "platform/sound/wavefile.h"
 
 #include <QtEndian>
 

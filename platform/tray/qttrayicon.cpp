@@ -1,4 +1,4 @@
-#include "qttrayicon.h"
+#include "platform/tray/qttrayicon.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>

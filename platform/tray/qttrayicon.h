@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trayicon.h"
+#include "platform/tray/trayicon.h"
 
 #include <QSystemTrayIcon>
 #include <QTimer>

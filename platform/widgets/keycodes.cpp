@@ -1,4 +1,4 @@
-#include "keycodes.h"
+#include "platform/widgets/keycodes.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "keypreview.h"
+#include "platform/widgets/keypreview.h"
 
 #include <QApplication>
 #include <QKeyEvent>

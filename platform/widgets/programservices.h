@@ -1,9 +1,9 @@
 #pragma once
 
-#include "clock.h"
-#include "launcher.h"
-#include "qtmessages.h"
-#include "service.h"
+#include "platform/clock.h"
+#include "platform/launcher.h"
+#include "platform/widgets/qtmessages.h"
+#include "platform/service.h"
 
 namespace zorv {
 

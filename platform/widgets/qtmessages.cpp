@@ -1,4 +1,4 @@
-#include "qtmessages.h"
+#include "platform/widgets/qtmessages.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "windowkeys.h"
+#include "platform/widgets/windowkeys.h"
 
-#include "keycodes.h"
+#include "platform/widgets/keycodes.h"
 
 #include <QApplication>
 #include <QKeyEvent>

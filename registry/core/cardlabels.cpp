@@ -1,8 +1,8 @@
-#include "cardlabels.h"
+#include "registry/core/cardlabels.h"
 
-#include "items.h"
-#include "numbers.h"
-#include "text.h"
+#include "platform/items.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QFile>

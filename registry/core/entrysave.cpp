@@ -1,7 +1,7 @@
-#include "entrysave.h"
+#include "registry/core/entrysave.h"
 
-#include "namesearch.h"
-#include "text.h"
+#include "registry/core/namesearch.h"
+#include "platform/text.h"
 
 namespace zorv::registry {
 

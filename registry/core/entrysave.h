@@ -1,7 +1,7 @@
 #pragma once
 
-#include "record.h"
-#include "registryfile.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "export.h"
+#include "registry/core/export.h"
 
-#include "registryfile.h"
+#include "registry/core/registryfile.h"
 
-#include "items.h"
-#include "text.h"
+#include "platform/items.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record.h"
+#include "registry/core/record.h"
 
 #include <QByteArray>
 #include <QList>

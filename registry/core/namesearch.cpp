@@ -1,4 +1,4 @@
-#include "namesearch.h"
+#include "registry/core/namesearch.h"
 
 #include <cstring>
 

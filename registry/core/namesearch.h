@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registryfile.h"
+#include "registry/core/registryfile.h"
 
 #include <QByteArrayView>
 #include <QString>

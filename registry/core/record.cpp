@@ -1,6 +1,6 @@
-#include "record.h"
+#include "registry/core/record.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 #include <QDate>
 #include <QRegularExpression>

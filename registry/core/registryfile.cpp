@@ -1,6 +1,6 @@
-#include "registryfile.h"
+#include "registry/core/registryfile.h"
 
-#include "items.h"
+#include "platform/items.h"
 
 #include <QFile>
 #include <QFileInfo>

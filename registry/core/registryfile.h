@@ -1,8 +1,8 @@
 #pragma once
 
-#include "record.h"
+#include "registry/core/record.h"
 
-#include "filelock.h"
+#include "platform/filelock.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "trova.h"
+#include "registry/core/trova.h"
 
-#include "record.h"
+#include "registry/core/record.h"
 
 #include <QFile>
 

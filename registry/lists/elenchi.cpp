@@ -1,13 +1,13 @@
-#include "elenchi.h"
+#include "registry/lists/elenchi.h"
 
-#include "dbstate.h"
-#include "filterprompt.h"
-#include "keypreview.h"
-#include "listprint.h"
-#include "listsupport.h"
-#include "messages.h"
-#include "minmax.h"
-#include "printer.h"
+#include "registry/ui/dbstate.h"
+#include "registry/lists/filterprompt.h"
+#include "platform/widgets/keypreview.h"
+#include "registry/lists/core/listprint.h"
+#include "registry/lists/listsupport.h"
+#include "platform/messages.h"
+#include "registry/lists/minmax.h"
+#include "platform/printer/printer.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "filterprompt.h"
+#include "registry/lists/filterprompt.h"
 
-#include "dbstate.h"
-#include "keypreview.h"
-#include "listsupport.h"
-#include "text.h"
+#include "registry/ui/dbstate.h"
+#include "platform/widgets/keypreview.h"
+#include "registry/lists/listsupport.h"
+#include "platform/text.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "lista.h"
+#include "registry/lists/lista.h"
 
-#include "dbstate.h"
-#include "keypreview.h"
-#include "listsupport.h"
-#include "messages.h"
+#include "registry/ui/dbstate.h"
+#include "platform/widgets/keypreview.h"
+#include "registry/lists/listsupport.h"
+#include "platform/messages.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -58,7 +58,7 @@ QuickList::QuickList(QWidget *parent, Layout layout, const char *name, const QSt
 
 void QuickList::Form_Load()
 {
-    db().PrimaVolta = 1;
+    m_primaVolta = 1;
 }
 
 void QuickList::showEvent(QShowEvent *event)
@@ -76,9 +76,9 @@ bool QuickList::event(QEvent *event)
 
 void QuickList::Form_Activate()
 {
-    if (db().PrimaVolta != 1)
+    if (m_primaVolta != 1)
         return;
-    db().PrimaVolta = 0;
+    m_primaVolta = 0;
     ricarica();
 }
 

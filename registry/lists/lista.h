@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listlines.h"
+#include "registry/lists/core/listlines.h"
 
 #include <QDialog>
 
@@ -30,6 +30,8 @@ public:
     QPushButton *Command3 = nullptr; // "Uscita"
 
     CustomerListBox *list() const { return m_list; }
+    // 1 until the first activation fills the list.
+    int primaVolta() const { return m_primaVolta; }
 
 public slots:
     void Command2_Click();
@@ -49,6 +51,7 @@ private:
 
     CustomerListBox *m_list = nullptr;
     KeyPreview *m_keys = nullptr;
+    int m_primaVolta = 0;
 };
 
 // "Lista Clienti (Alfabetico)": lines begin with the name.

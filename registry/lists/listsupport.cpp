@@ -1,11 +1,11 @@
-#include "listsupport.h"
+#include "registry/lists/listsupport.h"
 
-#include "dbstate.h"
-#include "fonts.h"
-#include "keycodes.h"
-#include "listprint.h"
-#include "messages.h"
-#include "visual.h"
+#include "registry/ui/dbstate.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keycodes.h"
+#include "registry/lists/core/listprint.h"
+#include "platform/messages.h"
+#include "registry/ui/visual.h"
 
 #include <QKeyEvent>
 #include <QLabel>

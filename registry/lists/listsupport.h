@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listlines.h"
+#include "registry/lists/core/listlines.h"
 
 #include <QObject>
 

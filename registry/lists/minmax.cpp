@@ -1,12 +1,12 @@
-#include "minmax.h"
+#include "registry/lists/minmax.h"
 
-#include "dbstate.h"
-#include "keycodes.h"
-#include "keypreview.h"
-#include "listprint.h"
-#include "listsupport.h"
-#include "messages.h"
-#include "numbers.h"
+#include "registry/ui/dbstate.h"
+#include "platform/widgets/keycodes.h"
+#include "platform/widgets/keypreview.h"
+#include "registry/lists/core/listprint.h"
+#include "registry/lists/listsupport.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

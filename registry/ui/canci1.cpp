@@ -1,10 +1,10 @@
-#include "canci1.h"
+#include "registry/ui/canci1.h"
 
-#include "dbstate.h"
-#include "entrysave.h"
-#include "registryfile.h"
+#include "registry/ui/dbstate.h"
+#include "registry/core/entrysave.h"
+#include "registry/core/registryfile.h"
 
-#include "messages.h"
+#include "platform/messages.h"
 
 #include <QLineEdit>
 

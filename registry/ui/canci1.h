@@ -1,6 +1,6 @@
 #pragma once
 
-#include "promptnumero.h"
+#include "registry/ui/promptnumero.h"
 
 namespace zorv::registry {
 

@@ -1,20 +1,20 @@
-#include "dbase.h"
+#include "registry/ui/dbase.h"
 
-#include "dbstate.h"
-#include "elenchi.h"
-#include "inser.h"
-#include "lista.h"
-#include "registryfile.h"
-#include "canci1.h"
-#include "export.h"
-#include "heli.h"
-#include "schei.h"
-#include "trovi.h"
+#include "registry/ui/dbstate.h"
+#include "registry/lists/elenchi.h"
+#include "registry/ui/inser.h"
+#include "registry/lists/lista.h"
+#include "registry/core/registryfile.h"
+#include "registry/ui/canci1.h"
+#include "registry/core/export.h"
+#include "registry/ui/heli.h"
+#include "registry/ui/schei.h"
+#include "registry/ui/trovi.h"
 
-#include "keypreview.h"
-#include "launcher.h"
-#include "messages.h"
-#include "paths.h"
+#include "platform/widgets/keypreview.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -202,21 +202,19 @@ bool Dbase::Form_KeyDown(QKeyEvent *e)
 
 void Dbase::inse_Click()
 {
-    Inser form(this);
+    Inser form(true, this);
     form.nucli->setEnabled(false);
     // Creates the file when missing; errors here are passed over.
     const RegistryFile registry(db().FileClienti);
     registry.open();
     form.nucli->setText(QString::number(registry.count() + 1));
     form.setWindowTitle(QStringLiteral("Aggiorna"));
-    db().NuovoCliente = 1;
     form.exec();
 }
 
 void Dbase::Modi_Click()
 {
-    db().NuovoCliente = 0;
-    Inser form(this);
+    Inser form(false, this);
     form.exec();
 }
 

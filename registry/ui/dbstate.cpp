@@ -1,4 +1,4 @@
-#include "dbstate.h"
+#include "registry/ui/dbstate.h"
 
 namespace zorv::registry {
 

@@ -1,8 +1,8 @@
-#include "heli.h"
+#include "registry/ui/heli.h"
 
-#include "tastiera.h"
+#include "registry/ui/tastiera.h"
 
-#include "fonts.h"
+#include "platform/widgets/fonts.h"
 
 #include <QEvent>
 #include <QKeyEvent>

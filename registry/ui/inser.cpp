@@ -1,15 +1,15 @@
-#include "inser.h"
+#include "registry/ui/inser.h"
 
-#include "dbstate.h"
-#include "entrysave.h"
-#include "registryfile.h"
-#include "tastiera.h"
+#include "registry/ui/dbstate.h"
+#include "registry/core/entrysave.h"
+#include "registry/core/registryfile.h"
+#include "registry/ui/tastiera.h"
 
-#include "fonts.h"
-#include "keypreview.h"
-#include "messages.h"
-#include "numbers.h"
-#include "text.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keypreview.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,7 +37,7 @@ QLabel *etichetta(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-Inser::Inser(QWidget *parent) : QDialog(parent)
+Inser::Inser(bool nuovoCliente, QWidget *parent) : QDialog(parent), m_nuovoCliente(nuovoCliente)
 {
     setObjectName(QStringLiteral("Inser"));
     setWindowTitle(QStringLiteral("Modifica"));
@@ -347,7 +347,7 @@ void Inser::Comando1_Click()
         return;
     }
 
-    const bool nuovo = db().NuovoCliente == 1;
+    const bool nuovo = m_nuovoCliente;
     const int n = numeroBox();
     if (nuovo)
         NumRecord = n;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record.h"
+#include "registry/core/record.h"
 
 #include <QDialog>
 
@@ -18,12 +18,14 @@ class KeyPreview;
 namespace zorv::registry {
 
 // The customer entry form, the only window that writes customer data. New mode
-// (NuovoCliente 1, number box disabled and preset) appends customers one after another;
-// edit mode loads a customer by number, changes it and writes it back.
+// (`nuovoCliente`, the opener disables and presets the number box) appends customers one
+// after another; edit mode loads a customer by number, changes it and writes it back.
 class Inser : public QDialog {
     Q_OBJECT
 public:
-    explicit Inser(QWidget *parent = nullptr);
+    explicit Inser(bool nuovoCliente, QWidget *parent = nullptr);
+
+    bool nuovoCliente() const { return m_nuovoCliente; }
 
     QLineEdit *nucli = nullptr;    // Cliente
     QLineEdit *rsoc = nullptr;     // Cognome  e  Nome
@@ -78,6 +80,7 @@ private:
     Record m_buffer; // the record last loaded
     Record m_caricato; // the boxes as loading filled them, by the writing rules
     bool m_riassegnato = false; // a deleted number given to a new customer
+    bool m_nuovoCliente = false;
 };
 
 } // namespace zorv::registry

@@ -1,13 +1,13 @@
-#include "promptnumero.h"
+#include "registry/ui/promptnumero.h"
 
-#include "dbstate.h"
-#include "tastiera.h"
+#include "registry/ui/dbstate.h"
+#include "registry/ui/tastiera.h"
 
-#include "fonts.h"
-#include "keypreview.h"
-#include "messages.h"
-#include "numbers.h"
-#include "text.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keypreview.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "scheda.h"
+#include "registry/ui/scheda.h"
 
-#include "dbstate.h"
-#include "tastiera.h"
+#include "registry/ui/dbstate.h"
+#include "registry/ui/tastiera.h"
 
 #include <QLineEdit>
 

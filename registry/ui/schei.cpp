@@ -1,8 +1,8 @@
-#include "schei.h"
+#include "registry/ui/schei.h"
 
-#include "dbstate.h"
-#include "registryfile.h"
-#include "visual.h"
+#include "registry/ui/dbstate.h"
+#include "registry/core/registryfile.h"
+#include "registry/ui/visual.h"
 
 namespace zorv::registry {
 

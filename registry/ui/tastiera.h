@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keycodes.h"
+#include "platform/widgets/keycodes.h"
 
 namespace zorv::registry {
 

@@ -1,16 +1,16 @@
-#include "trovi.h"
+#include "registry/ui/trovi.h"
 
-#include "dbstate.h"
-#include "registryfile.h"
-#include "tastiera.h"
-#include "trova.h"
-#include "visual.h"
+#include "registry/ui/dbstate.h"
+#include "registry/core/registryfile.h"
+#include "registry/ui/tastiera.h"
+#include "registry/core/trova.h"
+#include "registry/ui/visual.h"
 
-#include "fonts.h"
-#include "keypreview.h"
-#include "messages.h"
-#include "numbers.h"
-#include "text.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keypreview.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

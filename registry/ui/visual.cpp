@@ -1,15 +1,15 @@
-#include "visual.h"
+#include "registry/ui/visual.h"
 
-#include "dbstate.h"
-#include "scheda.h"
-#include "registryfile.h"
+#include "registry/ui/dbstate.h"
+#include "registry/ui/scheda.h"
+#include "registry/core/registryfile.h"
 
-#include "clock.h"
-#include "fonts.h"
-#include "keypreview.h"
-#include "messages.h"
-#include "printer.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keypreview.h"
+#include "platform/messages.h"
+#include "platform/printer/printer.h"
+#include "platform/text.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardlabels.h"
+#include "registry/core/cardlabels.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "controllowindow.h"
+#include "stations/controllo/controllowindow.h"
 
-#include "messages.h"
-#include "serialport.h"
-#include "stationport.h"
-#include "text.h"
+#include "platform/messages.h"
+#include "platform/serial/serialport.h"
+#include "stations/core/stationport.h"
+#include "platform/text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 namespace zorv::stations {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "leggitessere.h"
-#include "portacfg.h"
-#include "stationwindow.h"
+#include "stations/core/leggitessere.h"
+#include "stations/core/portacfg.h"
+#include "stations/shell/stationwindow.h"
 
 #include <QString>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "controllowindow.h"
-#include "desktopsession.h"
-#include "stationservices.h"
-#include "windowkeys.h"
+#include "stations/controllo/controllowindow.h"
+#include "platform/desktopsession.h"
+#include "stations/shell/stationservices.h"
+#include "platform/widgets/windowkeys.h"
 
 #include <QCoreApplication>
 #include <QApplication>

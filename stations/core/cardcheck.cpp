@@ -1,11 +1,11 @@
-#include "cardcheck.h"
+#include "stations/core/cardcheck.h"
 
-#include "clock.h"
-#include "items.h"
-#include "numbers.h"
-#include "record.h"
-#include "registryfile.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/items.h"
+#include "platform/numbers.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QFile>

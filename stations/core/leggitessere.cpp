@@ -1,9 +1,9 @@
-#include "leggitessere.h"
+#include "stations/core/leggitessere.h"
 
-#include "clock.h"
-#include "messages.h"
-#include "sound.h"
-#include "stationport.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/sound/sound.h"
+#include "stations/core/stationport.h"
 
 #include <QDir>
 

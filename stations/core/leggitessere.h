@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cardcheck.h"
-#include "portacfg.h"
-#include "rigalettore.h"
+#include "stations/core/cardcheck.h"
+#include "stations/core/portacfg.h"
+#include "console/core/rigalettore.h"
 
 #include <QByteArray>
 #include <QObject>

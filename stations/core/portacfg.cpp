@@ -1,8 +1,8 @@
-#include "portacfg.h"
+#include "stations/core/portacfg.h"
 
-#include "items.h"
-#include "numbers.h"
-#include "serialport.h"
+#include "platform/items.h"
+#include "platform/numbers.h"
+#include "platform/serial/serialport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "stationport.h"
+#include "stations/core/stationport.h"
 
-#include "frames.h"
-#include "messages.h"
-#include "portacfg.h"
-#include "serialport.h"
-#include "rigalettore.h"
+#include "console/core/frames.h"
+#include "platform/messages.h"
+#include "stations/core/portacfg.h"
+#include "platform/serial/serialport.h"
+#include "console/core/rigalettore.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "plovekwindow.h"
+#include "stations/plovek/plovekwindow.h"
 
-#include "clock.h"
-#include "items.h"
-#include "keys.h"
-#include "messages.h"
-#include "serialport.h"
-#include "stationport.h"
-#include "text.h"
+#include "platform/clock.h"
+#include "platform/items.h"
+#include "platform/keys/keys.h"
+#include "platform/messages.h"
+#include "platform/serial/serialport.h"
+#include "stations/core/stationport.h"
+#include "platform/text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "leggiseriale.h"
-#include "plovekini.h"
-#include "stationwindow.h"
+#include "stations/plovek/core/leggiseriale.h"
+#include "stations/plovek/core/plovekini.h"
+#include "stations/shell/stationwindow.h"
 
 #include <QString>
 

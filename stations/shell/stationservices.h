@@ -1,11 +1,11 @@
 #pragma once
 
-#include "programservices.h"
-#include "pulsesound.h"
-#include "qtserialport.h"
-#include "qttrayicon.h"
-#include "service.h"
-#include "stationwindow.h"
+#include "platform/widgets/programservices.h"
+#include "platform/sound/pulsesound.h"
+#include "platform/serial/qtserialport.h"
+#include "platform/tray/qttrayicon.h"
+#include "platform/service.h"
+#include "stations/shell/stationwindow.h"
 
 #include <QCoreApplication>
 

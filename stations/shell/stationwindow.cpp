@@ -1,12 +1,12 @@
-#include "stationwindow.h"
+#include "stations/shell/stationwindow.h"
 
-#include "clock.h"
-#include "launcher.h"
-#include "messages.h"
-#include "service.h"
-#include "stationport.h"
-#include "text.h"
-#include "trayicon.h"
+#include "platform/clock.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/service.h"
+#include "stations/core/stationport.h"
+#include "platform/text.h"
+#include "platform/tray/trayicon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "consolecommands.h"
-#include "fakemessageboxes.h"
-#include "qtserialport.h"
-#include "readeremulator.h"
-#include "readerlink.h"
-#include "serialport.h"
-#include "service.h"
-#include "testsupport.h"
-#include "zorv.h"
+#include "console/core/consolecommands.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "platform/serial/qtserialport.h"
+#include "tools/emulator/readeremulator.h"
+#include "console/core/readerlink.h"
+#include "platform/serial/serialport.h"
+#include "platform/service.h"
+#include "tests/support/testsupport.h"
+#include "console/zorv.h"
 
 #include <QApplication>
 #include <QComboBox>

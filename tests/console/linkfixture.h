@@ -1,12 +1,12 @@
 #pragma once
 
-#include "fakeserialport.h"
-#include "qtserialport.h"
-#include "readeremulator.h"
-#include "readerlink.h"
-#include "testsupport.h"
+#include "tests/fakes/fakeserialport.h"
+#include "platform/serial/qtserialport.h"
+#include "tools/emulator/readeremulator.h"
+#include "console/core/readerlink.h"
+#include "tests/support/testsupport.h"
 
-#include "clock.h"
+#include "platform/clock.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

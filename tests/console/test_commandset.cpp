@@ -1,10 +1,11 @@
-#include "commandset.h"
-#include "consolecommands.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "readerlink.h"
-#include "service.h"
-#include "testsupport.h"
+#include "console/core/commandset.h"
+#include "console/core/consolecommands.h"
+#include "console/commandprompts.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeserialport.h"
+#include "console/core/readerlink.h"
+#include "platform/service.h"
+#include "tests/support/testsupport.h"
 
 #include <QTest>
 
@@ -91,7 +92,7 @@ TEST(ReaderReplies, ConfigMessage)
         EXPECT_EQ(configMessage(c.reply), c.shown) << c.reply.toHex().constData();
 }
 
-// The commands on a port in memory, without the window.
+// The commands on a port in memory, with the window's boxes and questions but no window.
 class CommandsOnFakePort : public ::testing::Test {
 protected:
     CommandsOnFakePort() : boxesService(&boxes), link(&port), commands(&link)
@@ -113,6 +114,7 @@ protected:
     FakeSerialPort port;
     reader::ReaderLink link;
     ConsoleCommands commands;
+    CommandPrompts prompts{commands};
     bool lampGreen = true;
     bool frameEnabled = true;
     int cardsShown = 0;
@@ -122,7 +124,7 @@ TEST_F(CommandsOnFakePort, ACommandPressedDuringTheCardListTakesTheLine)
 {
     for (int i = 0; i < 10; ++i)
         ElencoCarte[i] = QStringLiteral("old %1").arg(i + 1);
-    commands.readAllCards();
+    prompts.readAllCards();
     EXPECT_FALSE(frameEnabled);
     answer("NO CARD\r");
     EXPECT_TRUE(frameEnabled);
@@ -131,7 +133,7 @@ TEST_F(CommandsOnFakePort, ACommandPressedDuringTheCardListTakesTheLine)
 
     // A dialog button checks the lamp first: the rest of the list is no longer read, so
     // it cannot open `cards` over the dialog or share the line with a monitor.
-    EXPECT_TRUE(commands.checkConnected());
+    EXPECT_TRUE(prompts.checkConnected());
     EXPECT_FALSE(link.isBusy());
     for (int i = 0; i < 9; ++i)
         port.receive("NO CARD\r");
@@ -146,11 +148,11 @@ TEST_F(CommandsOnFakePort, ACommandPressedDuringTheCardListTakesTheLine)
 
 TEST_F(CommandsOnFakePort, TheLampCheckComesBeforeEverythingAndStopsNothingWhenRed)
 {
-    commands.readAllCards();
+    prompts.readAllCards();
     answer("NO CARD\r");
     ASSERT_TRUE(link.isBusy());
     lampGreen = false;
-    EXPECT_FALSE(commands.checkConnected());
+    EXPECT_FALSE(prompts.checkConnected());
     EXPECT_EQ(boxes.texts(), QStringList{"Connect Com port"});
     EXPECT_FALSE(boxes.last().title.has_value()); // the program's title
     // The red lamp's answer touches nothing else.
@@ -166,7 +168,7 @@ TEST_F(CommandsOnFakePort, TwoPhaseCommandsShareTheirFlowAndTheirMessages)
     } cases[] = {
         {"STOR", [this] { commands.storeConfig("A3\x32" "1"); }, "STOR", "WAITING", "A3\x32" "1"},
         {"STOC", [this] { commands.storeCard("0123456789012" "1"); }, "STOC", "WAIT CARD", "0123456789012" "1"},
-        {"DECA", [this] { boxes.typeNext("4"); commands.deleteCard(); }, "DECA", "WAIT ADDRESS", "3"},
+        {"DECA", [this] { boxes.typeNext("4"); prompts.deleteCard(); }, "DECA", "WAIT ADDRESS", "3"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 // The console connected and idle while the line keeps sending: its memory stays bounded,
 // and a command afterwards still works.
-#include "consolewindowfixture.h"
+#include "tests/console/consolewindowfixture.h"
 
-#include "readeremulator.h"
+#include "tools/emulator/readeremulator.h"
 
 using namespace zorv;
 using namespace zorv::test;

@@ -1,7 +1,7 @@
-#include "consolewindowfixture.h"
+#include "tests/console/consolewindowfixture.h"
 
-#include "dialogresults.h"
-#include "fakemessageboxes.h"
+#include "console/core/dialogresults.h"
+#include "tests/fakes/fakemessageboxes.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,5 +1,5 @@
-#include "consolewindowfixture.h"
-#include "fakemessageboxes.h"
+#include "tests/console/consolewindowfixture.h"
+#include "tests/fakes/fakemessageboxes.h"
 
 using namespace zorv;
 using zorv::test::ConsoleRig;

@@ -1,7 +1,7 @@
-#include "linkfixture.h"
+#include "tests/console/linkfixture.h"
 
-#include "fakeserialport.h"
-#include "frames.h"
+#include "tests/fakes/fakeserialport.h"
+#include "console/core/frames.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "linkfixture.h"
+#include "tests/console/linkfixture.h"
 
 using namespace zorv;
 using namespace zorv::reader;

@@ -1,4 +1,4 @@
-#include "rigalettore.h"
+#include "console/core/rigalettore.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "fakekeystrokes.h"
+#include "tests/fakes/fakekeystrokes.h"
 
-#include "clock.h"
+#include "platform/clock.h"
 
 namespace zorv {
 

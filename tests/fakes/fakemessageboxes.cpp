@@ -1,4 +1,4 @@
-#include "fakemessageboxes.h"
+#include "tests/fakes/fakemessageboxes.h"
 
 #include <QStringList>
 

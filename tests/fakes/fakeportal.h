@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portalkeystrokes.h"
+#include "platform/keys/portalkeystrokes.h"
 
 #include <QStringList>
 #include <QTimer>

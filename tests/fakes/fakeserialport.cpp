@@ -1,4 +1,4 @@
-#include "fakeserialport.h"
+#include "tests/fakes/fakeserialport.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialport.h"
+#include "platform/serial/serialport.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "fakesound.h"
+#include "tests/fakes/fakesound.h"
 
 #include <QCoreApplication>
 #include <QTimer>

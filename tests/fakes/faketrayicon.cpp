@@ -1,4 +1,4 @@
-#include "faketrayicon.h"
+#include "tests/fakes/faketrayicon.h"
 
 namespace zorv {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "articolo.h"
-#include "fakeclock.h"
-#include "fakemessageboxes.h"
-#include "program.h"
-#include "service.h"
-#include "testsupport.h"
+#include "movimenti/core/articolo.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "movimenti/core/program.h"
+#include "platform/service.h"
+#include "tests/support/testsupport.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "movfixture.h"
+#include "tests/movimenti/movfixture.h"
 
-#include "fakelauncher.h"
-#include "fakeprinter.h"
-#include "printer/printer.h"
-#include "scariman1.h"
+#include "tests/fakes/fakelauncher.h"
+#include "tests/fakes/fakeprinter.h"
+#include "platform/printer/printer.h"
+#include "movimenti/ui/scariman1.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "movfixture.h"
+#include "tests/movimenti/movfixture.h"
 
-#include "articolo.h"
+#include "movimenti/core/articolo.h"
 
 using namespace zorv;
 using namespace zorv::movimenti;

@@ -1,6 +1,7 @@
-#include "movfixture.h"
+#include "tests/movimenti/movfixture.h"
 
-#include "program.h"
+#include "movimenti/core/program.h"
+#include "movimenti/ui/programprompts.h"
 
 using namespace zorv;
 using namespace zorv::movimenti;
@@ -14,13 +15,14 @@ protected:
     {
         folder.write(QStringLiteral("mov.txt"), "");
         m = std::make_unique<Movimenti>(percorso());
+        prompts = std::make_unique<ProgramPrompts>(*m);
         m->formLoad();
         m->loader().runToEnd();
     }
     void writeArticles(const QList<RecordArticolo> &records) { folder.write(QStringLiteral("ART.MAG"), artMag(records)); }
     Booking book(const QByteArray &code, const QByteArray &quantity, bool check1 = false, bool check2 = false)
     {
-        return m->registraarticolo(entry(code, quantity, check1, check2));
+        return prompts->registraarticolo(entry(code, quantity, check1, check2));
     }
     QList<QByteArray> row(int r) const
     {
@@ -30,6 +32,7 @@ protected:
         return out;
     }
     std::unique_ptr<Movimenti> m;
+    std::unique_ptr<ProgramPrompts> prompts;
 };
 
 // An ART.MAG whose record writes fail, as on a full or locked disk.
@@ -239,4 +242,63 @@ TEST_F(Booking_, MovementRowWithTheCodeIsTakenAsItsRow)
     EXPECT_EQ(m->grid().rowCount(), 2);
     EXPECT_EQ(row(1)[3], QByteArray(" 2")) << "the card code reads as 0";
     EXPECT_EQ(row(1)[4], QByteArray("3"));
+}
+
+// The look-up decides what must be asked and writes nothing; only book() writes.
+TEST_F(Booking_, LookUpTellsWhatToAskAndWritesNothing)
+{
+    writeArticles({article("A1", "2")});
+    const QByteArray before = folder.read(QStringLiteral("ART.MAG"));
+    struct Case {
+        const char *name;
+        BookingEntry entry;
+        BookingCheck::Outcome outcome;
+        qint64 number;
+    } cases[] = {
+        {"blank code", entry("  ", "1"), BookingCheck::Nothing, 0},
+        {"within the stock", entry("A1", "2"), BookingCheck::Ready, 1},
+        {"above the stock", entry("A1", "3"), BookingCheck::AskStock, 1},
+        {"above the stock, not asked", entry("A1", "3", true), BookingCheck::Ready, 1},
+        {"unknown code", entry("ZZ", "1"), BookingCheck::AskMissing, 0},
+        {"unknown code, not asked", entry("ZZ", "1", false, true), BookingCheck::Ready, 0},
+    };
+    for (const Case &c : cases) {
+        const BookingCheck check = m->checkBooking(c.entry);
+        EXPECT_EQ(check.outcome, c.outcome) << c.name;
+        EXPECT_EQ(check.number, c.number) << c.name;
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(boxes.beeps, 0);
+    EXPECT_EQ(folder.read(QStringLiteral("ART.MAG")), before);
+    EXPECT_EQ(m->grid().rowCount(), 1);
+
+    // Booking what the operator agreed to: the stock as the file holds it at the write.
+    const BookingCheck check = m->checkBooking(entry("A1", "3"));
+    writeArticles({article("A1", "10")});
+    EXPECT_EQ(m->book(entry("A1", "3"), check).outcome, Booking::Booked);
+    EXPECT_EQ(record(QStringLiteral("ART.MAG"), 1).mid(80, 10), QByteArray("13        "));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(Booking_, UnreadableFileIsAnOutcomeNotABox)
+{
+    class Unopenable : public ArticleFile {
+    public:
+        using ArticleFile::ArticleFile;
+        QString open() override { return QStringLiteral("Permesso negato"); }
+    };
+    writeArticles({article("A1", "2")});
+    m->setArticleFiles([](const QString &path) { return std::make_unique<Unopenable>(path); });
+    const BookingCheck check = m->checkBooking(entry("A1", "1"));
+    EXPECT_EQ(check.outcome, BookingCheck::Unreadable);
+    EXPECT_EQ(check.error, QStringLiteral("Permesso negato"));
+    EXPECT_EQ(m->book(entry("A1", "1"), check).outcome, Booking::Failed);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+
+    // The window's side shows it once, titled as every error.
+    EXPECT_EQ(prompts->registraarticolo(entry("A1", "1")).outcome, Booking::Failed);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("ART.MAG non leggibile, nulla registrato:\r\nPermesso negato"));
+    EXPECT_EQ(boxes.last().title, QStringLiteral("ERRORE"));
+    EXPECT_EQ(m->grid().rowCount(), 1);
 }

@@ -1,6 +1,6 @@
-#include "collation.h"
-#include "gridtable.h"
-#include "text.h"
+#include "platform/collation.h"
+#include "movimenti/core/gridtable.h"
+#include "platform/text.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

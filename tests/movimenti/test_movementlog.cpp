@@ -1,7 +1,8 @@
-#include "movfixture.h"
+#include "tests/movimenti/movfixture.h"
 
-#include "movementlog.h"
-#include "program.h"
+#include "movimenti/core/movementlog.h"
+#include "movimenti/core/program.h"
+#include "movimenti/ui/programprompts.h"
 
 #include <QSignalSpy>
 
@@ -14,18 +15,23 @@ namespace {
 class MovementLog : public MovFixture {
 protected:
     void writeLog(const QByteArray &data) { folder.write(QStringLiteral("mov.txt"), data); }
-    // Start-up with the whole load run through.
+    // Start-up with the whole load run through, the window's boxes over `m`.
     void start(Movimenti &m)
     {
+        m_prompts = std::make_unique<ProgramPrompts>(m);
         m.formLoad();
         m.loader().runToEnd();
     }
+    ProgramPrompts &prompts() { return *m_prompts; }
     QByteArray threeLines() const
     {
         return movLine("0012", "ROSSI MARIO", "04A1B2C3D4E5", "1", "Autorizzato")
                + movLine("######", "Sconosciuto", "FFFFFFFFFFFF", "0", "Non autorizzato")
                + movLine("0007", "bianchi anna", "0000000000AA", "2", "Carta Scaduta", "10/12/2026", "08:00:01");
     }
+
+private:
+    std::unique_ptr<ProgramPrompts> m_prompts;
 };
 
 } // namespace
@@ -180,7 +186,7 @@ TEST_F(MovementLog, DoubleClickAsksNothingOnColumnZeroOrAnEmptyTable)
         Movimenti m(percorso());
         start(m);
         m.grid().setCurrentCell(c.row, c.col);
-        EXPECT_FALSE(m.gridDblClick()) << c.name;
+        EXPECT_FALSE(prompts().gridDblClick()) << c.name;
         EXPECT_TRUE(boxes.shown.isEmpty()) << c.name;
         EXPECT_EQ(boxes.beeps, 0) << c.name;
         EXPECT_TRUE(m.colonnaFiltro().isEmpty());
@@ -195,7 +201,7 @@ TEST_F(MovementLog, FilterByOutcomeKeepsMatchingLinesNumberedFromOne)
     start(m);
     m.grid().setCurrentCell(1, 7);
     boxes.answerNext(answer::Yes);
-    EXPECT_TRUE(m.gridDblClick());
+    EXPECT_TRUE(prompts().gridDblClick());
     EXPECT_EQ(boxes.beeps, 1);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Filtrare i movimenti per Esito Autorizzato ?"));
@@ -219,7 +225,7 @@ TEST_F(MovementLog, FilterComparesExactlyWithoutTrimming)
     Movimenti m(percorso());
     start(m);
     m.grid().setCurrentCell(1, 1);
-    m.gridDblClick();
+    prompts().gridDblClick();
     m.loader().runToEnd();
     ASSERT_EQ(m.grid().rowCount(), 2);
     EXPECT_EQ(m.grid().text(1, 3), QByteArrayView("C1"));
@@ -233,7 +239,7 @@ TEST_F(MovementLog, NoToTheFilterQuestionLeavesTheTable)
     m.sortBy(2, SortKind::TextNoCase);
     m.grid().setCurrentCell(2, 2);
     boxes.answerNext(answer::No);
-    EXPECT_FALSE(m.gridDblClick());
+    EXPECT_FALSE(prompts().gridDblClick());
     EXPECT_FALSE(m.loader().isRunning());
     EXPECT_EQ(m.grid().rowCount(), 4);
     EXPECT_EQ(m.grid().text(1, 2), QByteArrayView("bianchi anna"));
@@ -248,7 +254,7 @@ TEST_F(MovementLog, FilterWithoutLogLeavesTheTableAsItWas)
     start(m);
     QFile::remove(folder.file(QStringLiteral("mov.txt")));
     m.grid().setCurrentCell(1, 4);
-    m.gridDblClick();
+    prompts().gridDblClick();
     m.loader().runToEnd();
     EXPECT_EQ(m.grid().rowCount(), 4);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Nessun movimento trovato"));
@@ -261,7 +267,7 @@ TEST_F(MovementLog, FilterThatMeetsABrokenLineKeepsTheRowsBuilt)
     start(m);
     writeLog(threeLines() + movLine("0012", "ROSSI MARIO", "X", "1", "Autorizzato") + "\"0012\",\"ROSSI\"\r\n");
     m.grid().setCurrentCell(1, 1);
-    m.gridDblClick();
+    prompts().gridDblClick();
     m.loader().runToEnd();
     EXPECT_EQ(m.grid().rowCount(), 3);
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Nessun movimento trovato"));
@@ -272,12 +278,12 @@ TEST_F(MovementLog, FilterOnTheDocumentUsesTheMovementHeaders)
     writeLog(threeLines());
     Movimenti m(percorso());
     start(m);
-    ASSERT_EQ(m.eliminaTabella(), Movimenti::Reset::Done);
-    ASSERT_EQ(m.registraarticolo(entry("0012", "1", false, true)).outcome, Booking::Booked);
+    ASSERT_EQ(prompts().eliminaTabella(), Movimenti::Reset::Done);
+    ASSERT_EQ(prompts().registraarticolo(entry("0012", "1", false, true)).outcome, Booking::Booked);
     EXPECT_EQ(m.grid().text(0, 1), QByteArrayView("Barcode"));
     m.grid().setCurrentCell(1, 1);
     boxes.shown.clear();
-    EXPECT_TRUE(m.gridDblClick());
+    EXPECT_TRUE(prompts().gridDblClick());
     EXPECT_EQ(boxes.last().text, QStringLiteral("Filtrare i movimenti per Cliente 0012 ?"));
     m.loader().runToEnd();
     EXPECT_EQ(m.grid().text(0, 1), QByteArrayView("Cliente"));

@@ -1,9 +1,9 @@
-#include "movimentiwindowfixture.h"
+#include "tests/movimenti/movimentiwindowfixture.h"
 
-#include "paperpdf.h"
-#include "printlist.h"
-#include "text.h"
-#include "qtprinter.h"
+#include "tests/platform/printer/paperpdf.h"
+#include "movimenti/core/printlist.h"
+#include "platform/text.h"
+#include "platform/printer/qtprinter.h"
 
 using namespace zorv;
 using namespace zorv::movimenti;
@@ -90,7 +90,7 @@ TEST_F(Printing, FilteredTablePrintsItsOwnRowsAndNumbers)
 {
     open();
     grid().setCurrentCell(2, 7);
-    ASSERT_TRUE(window->program().gridDblClick());
+    ASSERT_TRUE(window->prompts().gridDblClick());
     window->program().loader().runToEnd();
     click("Command2");
     const QStringList lines = printer.lastLines();
@@ -102,7 +102,7 @@ TEST_F(Printing, DocumentPrintsWithItsHeaders)
 {
     open();
     click("Command6");
-    window->program().registraarticolo(entry("ZZZ", "2", false, true));
+    window->prompts().registraarticolo(entry("ZZZ", "2", false, true));
     click("Command2");
     const QStringList lines = printer.lastLines();
     ASSERT_EQ(lines.size(), 8);
@@ -197,7 +197,7 @@ TEST_P(PrintingOnPaper, TheArticleDocumentIsWholeOnThePage)
 {
     open();
     click("Command6");
-    window->program().registraarticolo(entry("ZZZ", "2", false, true));
+    window->prompts().registraarticolo(entry("ZZZ", "2", false, true));
     click("Command2");
     const QList<PdfPage> pages = zorv::test::readPdf(pdf);
     ASSERT_EQ(pages.size(), 1);

@@ -1,5 +1,5 @@
-#include "printlist.h"
-#include "fakeprinter.h"
+#include "movimenti/core/printlist.h"
+#include "tests/fakes/fakeprinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "movfixture.h"
+#include "tests/movimenti/movfixture.h"
 
-#include "program.h"
+#include "movimenti/core/program.h"
+#include "movimenti/ui/programprompts.h"
 
 #include <QDir>
 
@@ -18,21 +19,23 @@ protected:
         folder.write(QStringLiteral("mov.txt"), movLine("0012", "ROSSI", "C1", "1", "Autorizzato")
                                                     + movLine("0013", "VERDI", "C2", "2", "Esaurito"));
         m = std::make_unique<Movimenti>(percorso());
+        prompts = std::make_unique<ProgramPrompts>(*m);
         m->formLoad();
         m->loader().runToEnd();
     }
     Booking book(const QByteArray &code, const QByteArray &quantity)
     {
-        return m->registraarticolo(entry(code, quantity, true, true));
+        return prompts->registraarticolo(entry(code, quantity, true, true));
     }
     // The empty document, with no questions counted.
     void emptyDocument()
     {
-        ASSERT_EQ(m->eliminaTabella(), Movimenti::Reset::Done);
+        ASSERT_EQ(prompts->eliminaTabella(), Movimenti::Reset::Done);
         boxes.shown.clear();
         boxes.beeps = 0;
     }
     std::unique_ptr<Movimenti> m;
+    std::unique_ptr<ProgramPrompts> prompts;
 };
 
 } // namespace
@@ -41,14 +44,15 @@ TEST_F(Stock, ResetDoesNothingWhileTheCounterIsZero)
 {
     folder.write(QStringLiteral("mov.txt"), "");
     Movimenti fresh(percorso());
+    ProgramPrompts freshPrompts(fresh);
     fresh.formLoad();
     fresh.loader().runToEnd();
-    EXPECT_EQ(fresh.eliminaTabella(), Movimenti::Reset::Nothing);
+    EXPECT_EQ(freshPrompts.eliminaTabella(), Movimenti::Reset::Nothing);
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(boxes.beeps, 0);
 
-    fresh.registraarticolo(entry("A", "1", false, true));
-    EXPECT_EQ(fresh.eliminaTabella(), Movimenti::Reset::Done);
+    freshPrompts.registraarticolo(entry("A", "1", false, true));
+    EXPECT_EQ(freshPrompts.eliminaTabella(), Movimenti::Reset::Done);
     EXPECT_EQ(boxes.shown.size(), 2);
 }
 
@@ -59,7 +63,7 @@ TEST_F(Stock, ResetAsksTwiceAndEitherNoKeepsTheGrid)
         if (declineAt == 1)
             boxes.answerNext(answer::Yes);
         boxes.answerNext(answer::No);
-        EXPECT_EQ(m->eliminaTabella(), Movimenti::Reset::Declined);
+        EXPECT_EQ(prompts->eliminaTabella(), Movimenti::Reset::Declined);
         ASSERT_EQ(boxes.shown.size(), declineAt + 1);
         EXPECT_EQ(m->grid().rowCount(), 3);
         EXPECT_EQ(m->grid().text(0, 1), QByteArrayView("Cliente"));
@@ -80,7 +84,7 @@ TEST_F(Stock, ResetEmptiesTheViewOnlyAndDeletesTodaysMinFile)
     folder.write(QStringLiteral("12-08-2026.min"), "y");
     folder.write(QStringLiteral("ART.MAG"), artMag({article("A", "1")}));
     const QByteArray articles = folder.read(QStringLiteral("ART.MAG"));
-    EXPECT_EQ(m->eliminaTabella(), Movimenti::Reset::Done);
+    EXPECT_EQ(prompts->eliminaTabella(), Movimenti::Reset::Done);
     EXPECT_EQ(m->grid().rowCount(), 1);
     const QList<QByteArray> headers = {"ID Art.", "Barcode", "Descrizione", "Quantit\xe0", "Qta Res.", "Prezzo1",
                                        "Prezzo2", "Prezzo3"};
@@ -109,7 +113,7 @@ TEST_F(Stock, UpdateRotatesTheBackupsAndWritesTheCountedQuantities)
     book("NUOVO", "7");
     const QByteArray beforeUpdate = folder.read(QStringLiteral("ART.MAG"));
 
-    m->aggiornagiacenze(true);
+    prompts->aggiornagiacenze(true);
     EXPECT_EQ(boxes.shown.size(), 2) << "with the option ticked the first question is not asked";
     EXPECT_EQ(boxes.beeps, 2);
     for (const auto &s : boxes.shown) {
@@ -152,7 +156,7 @@ TEST_F(Stock, UpdateWithoutTheOptionSkipsUnknownCodes)
     emptyDocument();
     book("A1", "3");
     book("NUOVO", "7");
-    m->aggiornagiacenze(false);
+    prompts->aggiornagiacenze(false);
     ASSERT_EQ(boxes.shown.size(), 3);
     EXPECT_EQ(boxes.shown[0].text,
               QStringLiteral("Non verranno generati record per i prodotti non presenti in archivio !  sei sicuro ?"));
@@ -176,7 +180,7 @@ TEST_F(Stock, AnyNoStopsTheUpdateBeforeItTouchesAFile)
         for (int i = 0; i < no; ++i)
             boxes.answerNext(answer::Yes);
         boxes.answerNext(answer::No);
-        m->aggiornagiacenze(false);
+        prompts->aggiornagiacenze(false);
         EXPECT_EQ(boxes.shown.size(), no + 1);
         EXPECT_EQ(folder.read(QStringLiteral("ART.MAG")), articles);
         EXPECT_EQ(folder.read(QStringLiteral("art.bak")), QByteArray("previous backup"));
@@ -193,7 +197,7 @@ TEST_F(Stock, NoBackupNoUpdate)
     const QByteArray articles = folder.read(QStringLiteral("ART.MAG"));
     // A folder in art.bak's place: the copy cannot be made.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("art.bak")));
-    m->aggiornagiacenze(true);
+    prompts->aggiornagiacenze(true);
     EXPECT_EQ(folder.read(QStringLiteral("ART.MAG")), articles);
     EXPECT_EQ(boxes.last().title, QStringLiteral("ERRORE"));
     EXPECT_EQ(m->grid().text(0, 0), QByteArrayView("ID Art.")) << "the document stays for another try";
@@ -206,7 +210,7 @@ TEST_F(Stock, BackupNamesAreMatchedWithCaseIgnored)
     emptyDocument();
     book("A1", "3");
     const QByteArray beforeUpdate = folder.read(QStringLiteral("art.mag"));
-    m->aggiornagiacenze(true);
+    prompts->aggiornagiacenze(true);
     const QStringList names = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(names.filter(QStringLiteral("art.bak"), Qt::CaseInsensitive).size(), 2) << names.join(u' ').toStdString();
     const auto readAnyCase = [&](const QString &name) {
@@ -228,7 +232,7 @@ TEST_F(Stock, PreviousBackupThatCannotMoveOnStopsTheUpdate)
     emptyDocument();
     book("A1", "3");
     const QByteArray articles = folder.read(QStringLiteral("ART.MAG"));
-    m->aggiornagiacenze(true);
+    prompts->aggiornagiacenze(true);
     EXPECT_EQ(boxes.last().title, QStringLiteral("ERRORE"));
     EXPECT_EQ(folder.read(QStringLiteral("art.bak")), QByteArray("previous backup")) << "the only older copy stays";
     EXPECT_EQ(folder.read(QStringLiteral("ART.MAG")), articles);
@@ -244,7 +248,7 @@ TEST_F(Stock, BackupIsTakenOfTheFileThatIsWritten)
     emptyDocument();
     book("A1", "3");
     const QByteArray beforeUpdate = folder.read(QStringLiteral("ART.MAG"));
-    m->aggiornagiacenze(true);
+    prompts->aggiornagiacenze(true);
     EXPECT_EQ(folder.read(QStringLiteral("art.bak")), beforeUpdate);
     EXPECT_EQ(folder.read(QStringLiteral("ART.MAG")).mid(80, 10), QByteArray("3         "));
 }

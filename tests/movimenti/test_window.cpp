@@ -1,4 +1,4 @@
-#include "movimentiwindowfixture.h"
+#include "tests/movimenti/movimentiwindowfixture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -483,7 +483,7 @@ TEST_F(Window, BookingSelectsItsRowAndShowsItAtTheTop)
         data += movLine(QByteArray::number(i).rightJustified(4, '0'), "ROSSI", "C", "1", "Autorizzato");
     writeLog(data);
     open();
-    const Booking b = window->program().registraarticolo(entry("0050", "1", false, true));
+    const Booking b = window->prompts().registraarticolo(entry("0050", "1", false, true));
     ASSERT_EQ(b.row, 50);
     EXPECT_FALSE(b.rowAdded);
     EXPECT_EQ(view().currentIndex().row(), 49);
@@ -496,7 +496,7 @@ TEST_F(Window, StockUpdateTakesTheCreateOptionFromItsBox)
     writeLog(threeLines());
     open();
     click("Command6");
-    window->program().registraarticolo(entry("NUOVO", "4", false, true));
+    window->prompts().registraarticolo(entry("NUOVO", "4", false, true));
     boxes.shown.clear();
     QTest::mouseClick(control<QCheckBox>("Check3"), Qt::LeftButton);
     window->aggiornagiacenze();

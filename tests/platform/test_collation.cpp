@@ -1,5 +1,5 @@
-#include "collation.h"
-#include "text.h"
+#include "platform/collation.h"
+#include "platform/text.h"
 
 #include <QRandomGenerator>
 

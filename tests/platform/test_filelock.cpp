@@ -1,6 +1,6 @@
-#include "filelock.h"
+#include "platform/filelock.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QFile>
 

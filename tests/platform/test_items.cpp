@@ -1,6 +1,6 @@
-#include "items.h"
+#include "platform/items.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>

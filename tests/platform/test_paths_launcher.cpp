@@ -1,7 +1,7 @@
-#include "launcher.h"
-#include "paths.h"
+#include "platform/launcher.h"
+#include "platform/paths.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "service.h"
+#include "platform/service.h"
 
 #include <QObject>
 

@@ -1,5 +1,5 @@
-#include "numbers.h"
-#include "text.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Key codes of the boxes' filters, the suite's window key rules, and the titles of the
 // system's boxes.
 
-#include "keycodes.h"
-#include "qtmessages.h"
-#include "windowkeys.h"
+#include "platform/widgets/keycodes.h"
+#include "platform/widgets/qtmessages.h"
+#include "platform/widgets/windowkeys.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,8 +1,8 @@
-#include "entrysave.h"
-#include "registryfile.h"
+#include "registry/core/entrysave.h"
+#include "registry/core/registryfile.h"
 
-#include "testsupport.h"
-#include "text.h"
+#include "tests/support/testsupport.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 

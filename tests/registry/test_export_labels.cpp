@@ -1,9 +1,9 @@
-#include "cardlabels.h"
-#include "export.h"
-#include "fixture.h"
-#include "trova.h"
+#include "registry/core/cardlabels.h"
+#include "registry/core/export.h"
+#include "tests/registry/ui/fixture.h"
+#include "registry/core/trova.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QFile>

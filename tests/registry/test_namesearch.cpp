@@ -1,8 +1,8 @@
-#include "namesearch.h"
-#include "record.h"
-#include "registryfile.h"
+#include "registry/core/namesearch.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QFile>
 

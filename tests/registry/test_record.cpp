@@ -1,7 +1,7 @@
-#include "record.h"
-#include "registryfile.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QFile>
 

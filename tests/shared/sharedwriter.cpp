@@ -11,14 +11,15 @@
 // first round, so two of them start together. Exits 0 when every round did what it
 // should.
 
-#include "cardcheck.h"
-#include "clock.h"
-#include "entrysave.h"
-#include "fakemessageboxes.h"
-#include "filelock.h"
-#include "program.h"
-#include "registryfile.h"
-#include "service.h"
+#include "stations/core/cardcheck.h"
+#include "platform/clock.h"
+#include "registry/core/entrysave.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "platform/filelock.h"
+#include "movimenti/core/program.h"
+#include "movimenti/ui/programprompts.h"
+#include "registry/core/registryfile.h"
+#include "platform/service.h"
 
 #include <QCoreApplication>
 
@@ -82,9 +83,10 @@ int book(const QString &percorso, const QByteArray &code, int times)
     FakeMessageBoxes boxes;
     const ScopedService<MessageBoxes> installed(&boxes);
     movimenti::Movimenti m(percorso);
+    movimenti::ProgramPrompts prompts(m);
     via();
     for (int i = 0; i < times; ++i) {
-        const auto b = m.registraarticolo({code, "1", true, true});
+        const auto b = prompts.registraarticolo({code, "1", true, true});
         if (b.outcome != movimenti::Booking::Booked || !boxes.shown.isEmpty()) {
             std::fprintf(stderr, "booking %d: %d %s\n", i, int(b.outcome), qPrintable(boxes.texts().join(u'|')));
             return 1;

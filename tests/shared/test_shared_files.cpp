@@ -1,12 +1,13 @@
-#include "cardcheck.h"
-#include "entrysave.h"
-#include "filelock.h"
-#include "fixtures.h"
-#include "movfixture.h"
-#include "registryfile.h"
+#include "stations/core/cardcheck.h"
+#include "registry/core/entrysave.h"
+#include "platform/filelock.h"
+#include "tests/stations/fixtures.h"
+#include "tests/movimenti/movfixture.h"
+#include "movimenti/ui/programprompts.h"
+#include "registry/core/registryfile.h"
 
-#include "fakemessageboxes.h"
-#include "items.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "platform/items.h"
 
 #include <QDate>
 #include <QFile>
@@ -181,7 +182,8 @@ TEST_F(HeldByAnother, BookingFailsWithItsMessageAndBooksNothing)
     FakeMessageBoxes boxes;
     const ScopedService<MessageBoxes> installed(&boxes);
     movimenti::Movimenti m(folder.path() + u'/');
-    const auto b = m.registraarticolo(movimenti::test::entry("8001234567890", "3", true));
+    movimenti::ProgramPrompts prompts(m);
+    const auto b = prompts.registraarticolo(movimenti::test::entry("8001234567890", "3", true));
     EXPECT_EQ(b.outcome, movimenti::Booking::Failed);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("ART.MAG non aggiornato, articolo non registrato")));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "record.h"
-#include "testsupport.h"
+#include "registry/core/record.h"
+#include "tests/support/testsupport.h"
 
 #include <QByteArray>
 #include <QList>

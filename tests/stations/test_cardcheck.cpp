@@ -1,11 +1,11 @@
-#include "cardcheck.h"
-#include "fixtures.h"
-#include "portacfg.h"
+#include "stations/core/cardcheck.h"
+#include "tests/stations/fixtures.h"
+#include "stations/core/portacfg.h"
 
-#include "fakeclock.h"
-#include "items.h"
-#include "record.h"
-#include "service.h"
+#include "tests/fakes/fakeclock.h"
+#include "platform/items.h"
+#include "registry/core/record.h"
+#include "platform/service.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
-#include "fixtures.h"
-#include "leggitessere.h"
-#include "stationport.h"
+#include "tests/stations/fixtures.h"
+#include "stations/core/leggitessere.h"
+#include "stations/core/stationport.h"
 
-#include "fakeclock.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "fakesound.h"
-#include "items.h"
-#include "service.h"
-#include "sound.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeserialport.h"
+#include "tests/fakes/fakesound.h"
+#include "platform/items.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

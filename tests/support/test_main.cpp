@@ -1,4 +1,4 @@
-#include "windowkeys.h"
+#include "platform/widgets/windowkeys.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clock.h"
-#include "service.h"
+#include "platform/clock.h"
+#include "platform/service.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "emulatorcontrol.h"
-#include "emulatorprocess.h"
-#include "qtserialport.h"
-#include "testsupport.h"
+#include "tools/emulator/emulatorcontrol.h"
+#include "tools/emulator/emulatorprocess.h"
+#include "platform/serial/qtserialport.h"
+#include "tests/support/testsupport.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "demodata.h"
+#include "tools/demodata/demodata.h"
 
-#include "record.h"
-#include "registryfile.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // zorv900-demodata [--help] [--version] <folder>: fills a folder with demo data for the
 // programs. Files that are already there are left as they are. A folder whose name starts
 // with "-" is given after "--".
-#include "demodata.h"
+#include "tools/demodata/demodata.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "demodata.h"
+#include "tools/demodata/demodata.h"
 
-#include "articolo.h"
-#include "items.h"
+#include "movimenti/core/articolo.h"
+#include "platform/items.h"
 
 #include <QDate>
 #include <QFileInfo>

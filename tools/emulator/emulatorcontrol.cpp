@@ -1,6 +1,6 @@
-#include "emulatorcontrol.h"
+#include "tools/emulator/emulatorcontrol.h"
 
-#include "readeremulator.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QList>
 

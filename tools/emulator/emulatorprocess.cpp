@@ -1,4 +1,4 @@
-#include "emulatorprocess.h"
+#include "tools/emulator/emulatorprocess.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -21,8 +21,8 @@
 //
 // Example: zorv900-emulator --com 1 --verbose, then start Zorv900V3, pick Com1, Connect.
 
-#include "emulatorcontrol.h"
-#include "readeremulator.h"
+#include "tools/emulator/emulatorcontrol.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "readeremulator.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "listlines.h"
+#include "registry/lists/core/listlines.h"
 
-#include "collation.h"
-#include "numbers.h"
-#include "registryfile.h"
-#include "text.h"
+#include "platform/collation.h"
+#include "platform/numbers.h"
+#include "registry/core/registryfile.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QFile>

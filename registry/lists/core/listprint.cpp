@@ -1,7 +1,7 @@
-#include "listprint.h"
+#include "registry/lists/core/listprint.h"
 
-#include "registryfile.h"
-#include "text.h"
+#include "registry/core/registryfile.h"
+#include "platform/text.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "digitatore.h"
+#include "stations/plovek/core/digitatore.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "keys.h"
-#include "plovekini.h"
+#include "platform/keys/keys.h"
+#include "stations/plovek/core/plovekini.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "leggiseriale.h"
+#include "stations/plovek/core/leggiseriale.h"
 
-#include "serialport.h"
-#include "sound.h"
-#include "stationport.h"
+#include "platform/serial/serialport.h"
+#include "platform/sound/sound.h"
+#include "stations/core/stationport.h"
 
 namespace zorv::stations::plovek {
 

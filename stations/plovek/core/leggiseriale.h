@@ -1,8 +1,8 @@
 #pragma once
 
-#include "digitatore.h"
-#include "plovekini.h"
-#include "rigalettore.h"
+#include "stations/plovek/core/digitatore.h"
+#include "stations/plovek/core/plovekini.h"
+#include "console/core/rigalettore.h"
 
 #include <QByteArray>
 #include <QObject>

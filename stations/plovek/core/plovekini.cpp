@@ -1,8 +1,8 @@
-#include "plovekini.h"
+#include "stations/plovek/core/plovekini.h"
 
-#include "items.h"
-#include "numbers.h"
-#include "paths.h"
+#include "platform/items.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
 
 namespace zorv::stations::plovek {
 

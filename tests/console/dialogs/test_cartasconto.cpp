@@ -1,8 +1,8 @@
-#include "cartasconto.h"
-#include "discountcustomer.h"
-#include "record.h"
-#include "registryfile.h"
-#include "testsupport.h"
+#include "console/core/cartasconto.h"
+#include "tests/console/dialogs/discountcustomer.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dialogchecks.h"
+#include "console/core/dialogchecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "consoledialog.h"
-#include "dialogresults.h"
-#include "fakeserialport.h"
-#include "fakemessageboxes.h"
-#include "portframedialog.h"
-#include "sounddialog.h"
-#include "store.h"
-#include "testsupport.h"
+#include "console/dialogs/consoledialog.h"
+#include "console/core/dialogresults.h"
+#include "tests/fakes/fakeserialport.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "console/dialogs/portframedialog.h"
+#include "console/dialogs/sounddialog.h"
+#include "console/dialogs/store.h"
+#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QClipboard>

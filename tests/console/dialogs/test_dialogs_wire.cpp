@@ -1,10 +1,10 @@
-#include "dialogresults.h"
-#include "fakemessageboxes.h"
-#include "monitorreaders.h"
-#include "porte.h"
-#include "rx.h"
-#include "sounddialog.h"
-#include "wirefixture.h"
+#include "console/core/dialogresults.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "console/core/monitorreaders.h"
+#include "console/dialogs/porte.h"
+#include "console/dialogs/rx.h"
+#include "console/dialogs/sounddialog.h"
+#include "tests/console/dialogs/wirefixture.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

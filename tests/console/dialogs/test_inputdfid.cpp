@@ -1,9 +1,9 @@
-#include "inputdfid.h"
-#include "fakemessageboxes.h"
-#include "discountcustomer.h"
-#include "record.h"
-#include "registryfile.h"
-#include "testsupport.h"
+#include "console/dialogs/inputdfid.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/console/dialogs/discountcustomer.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
+#include "tests/support/testsupport.h"
 
 #include <QLabel>
 #include <QLineEdit>

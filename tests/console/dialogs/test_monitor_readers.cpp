@@ -1,7 +1,7 @@
-#include "fakeclock.h"
-#include "fakeserialport.h"
-#include "monitorreaders.h"
-#include "testsupport.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakeserialport.h"
+#include "console/core/monitorreaders.h"
+#include "tests/support/testsupport.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "dialogresults.h"
-#include "fakeserialport.h"
-#include "monitorreaders.h"
-#include "porte.h"
-#include "rx.h"
-#include "testsupport.h"
+#include "console/core/dialogresults.h"
+#include "tests/fakes/fakeserialport.h"
+#include "console/core/monitorreaders.h"
+#include "console/dialogs/porte.h"
+#include "console/dialogs/rx.h"
+#include "tests/support/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

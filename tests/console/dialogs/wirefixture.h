@@ -1,8 +1,8 @@
 #pragma once
 
-#include "qtserialport.h"
-#include "readeremulator.h"
-#include "testsupport.h"
+#include "platform/serial/qtserialport.h"
+#include "tools/emulator/readeremulator.h"
+#include "tests/support/testsupport.h"
 
 #include <QByteArray>
 #include <QList>

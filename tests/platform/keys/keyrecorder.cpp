@@ -1,4 +1,4 @@
-#include "keyrecorder.h"
+#include "tests/platform/keys/keyrecorder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

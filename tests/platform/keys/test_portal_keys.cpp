@@ -2,12 +2,12 @@
 // the session's states, the consent kept by its token, refusals, a session the desktop
 // ends, and a line that waits for the session.
 
-#include "digitatore.h"
-#include "fakeportal.h"
-#include "plovekini.h"
-#include "portalkeystrokes.h"
-#include "service.h"
-#include "testsupport.h"
+#include "stations/plovek/core/digitatore.h"
+#include "tests/fakes/fakeportal.h"
+#include "stations/plovek/core/plovekini.h"
+#include "platform/keys/portalkeystrokes.h"
+#include "platform/service.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QSignalSpy>

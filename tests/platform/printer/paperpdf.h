@@ -3,7 +3,7 @@
 // Printing a document on real paper sizes: the printer path of QtPrinter into a PDF file,
 // read back with poppler's tools.
 
-#include "qtprinter.h"
+#include "platform/printer/qtprinter.h"
 
 #include <QPageSize>
 #include <QPrinter>

@@ -1,6 +1,6 @@
-#include "privatecups.h"
+#include "tests/platform/printer/privatecups.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>

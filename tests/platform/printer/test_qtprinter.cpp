@@ -1,6 +1,6 @@
-#include "paperpdf.h"
-#include "qtprinter.h"
-#include "testsupport.h"
+#include "tests/platform/printer/paperpdf.h"
+#include "platform/printer/qtprinter.h"
+#include "tests/support/testsupport.h"
 
 #include <QFontInfo>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // Opens COM1 with the real serial port and says whether it could: "opened", or "refused:"
 // and the reason. With --hold it keeps the port open until its standard input ends.
-#include "qtserialport.h"
+#include "platform/serial/qtserialport.h"
 
 #include <QCoreApplication>
 

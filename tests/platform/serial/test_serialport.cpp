@@ -1,8 +1,8 @@
 // The real serial port on a pseudo-terminal whose far end the test holds: a device that
 // goes away, in each of the ways a real one does, a lock file left by a dead process, and
 // two programs after one reader.
-#include "qtserialport.h"
-#include "testsupport.h"
+#include "platform/serial/qtserialport.h"
+#include "tests/support/testsupport.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "privatepulse.h"
+#include "tests/platform/sound/privatepulse.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "pulsesound.h"
-#include "wavefile.h"
+#include "platform/sound/pulsesound.h"
+#include "platform/sound/wavefile.h"
 
-#include "testsupport.h"
-#include "wavefixture.h"
+#include "tests/support/testsupport.h"
+#include "tests/platform/sound/wavefixture.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 // The real player against a real sound server: a private PulseAudio with a null sink,
 // whose monitor is recorded to hear what a listener at the speaker would hear.
-#include "pulsesound.h"
+#include "platform/sound/pulsesound.h"
 
-#include "privatepulse.h"
-#include "testsupport.h"
-#include "wavefixture.h"
+#include "tests/platform/sound/privatepulse.h"
+#include "tests/support/testsupport.h"
+#include "tests/platform/sound/wavefixture.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

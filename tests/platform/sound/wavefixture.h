@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wavefile.h"
+#include "platform/sound/wavefile.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -3,18 +3,18 @@
 // clicks (xdotool). In process with the access-control window, and the wedge program
 // itself.
 
-#include "controllowindow.h"
+#include "stations/controllo/controllowindow.h"
 
-#include "fakeclock.h"
-#include "fakelauncher.h"
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "fakesound.h"
-#include "qttrayicon.h"
-#include "service.h"
-#include "sound.h"
-#include "testsupport.h"
-#include "trayicon.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakelauncher.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeserialport.h"
+#include "tests/fakes/fakesound.h"
+#include "platform/tray/qttrayicon.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
+#include "tests/support/testsupport.h"
+#include "platform/tray/trayicon.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "record.h"
-#include "text.h"
+#include "registry/core/record.h"
+#include "platform/text.h"
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <QByteArray>
 #include <QList>

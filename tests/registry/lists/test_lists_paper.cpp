@@ -1,14 +1,14 @@
 // The list and the labels by range on paper: through the printer path to a PDF on each
 // paper size, read back with poppler.
-#include "uifixture.h"
+#include "tests/registry/lists/uifixture.h"
 
-#include "elenchi.h"
-#include "fakeprinter.h"
-#include "listprint.h"
-#include "minmax.h"
-#include "paperpdf.h"
-#include "qtprinter.h"
-#include "registryfile.h"
+#include "registry/lists/elenchi.h"
+#include "tests/fakes/fakeprinter.h"
+#include "registry/lists/core/listprint.h"
+#include "registry/lists/minmax.h"
+#include "tests/platform/printer/paperpdf.h"
+#include "platform/printer/qtprinter.h"
+#include "registry/core/registryfile.h"
 
 #include <QLabel>
 #include <QPushButton>

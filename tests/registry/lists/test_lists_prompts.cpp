@@ -1,7 +1,7 @@
-#include "uifixture.h"
+#include "tests/registry/lists/uifixture.h"
 
-#include "filterprompt.h"
-#include "minmax.h"
+#include "registry/lists/filterprompt.h"
+#include "registry/lists/minmax.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "uifixture.h"
+#include "tests/registry/lists/uifixture.h"
 
-#include "lista.h"
+#include "registry/lists/lista.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +21,7 @@ struct QuickLists : test::ListsUi, ::testing::WithParamInterface<Layout> {
             window = std::make_unique<Lista>();
         else
             window = std::make_unique<Lista1>();
-        EXPECT_EQ(db().PrimaVolta, 1);
+        EXPECT_EQ(window->primaVolta(), 1);
         window->show();
         EXPECT_TRUE(zorv::test::activate(window.get()));
         return *window;
@@ -56,7 +56,7 @@ TEST_P(QuickLists, FillsOnOpeningWithEveryLiveCustomer)
     EXPECT_EQ(w.Etichetta1->text(), header(GetParam()));
     EXPECT_EQ(w.Command2->text(), QStringLiteral("Ok"));
     EXPECT_EQ(w.Command3->text(), QStringLiteral("Uscita"));
-    EXPECT_EQ(db().PrimaVolta, 0);
+    EXPECT_EQ(w.primaVolta(), 0);
     ASSERT_EQ(shown().size(), 10);
     EXPECT_EQ(rowOf(5), -1);
     EXPECT_TRUE(w.riepilogo1->hasFocus());

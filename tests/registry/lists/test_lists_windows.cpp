@@ -1,8 +1,8 @@
-#include "uifixture.h"
+#include "tests/registry/lists/uifixture.h"
 
-#include "elenchi.h"
-#include "filterprompt.h"
-#include "minmax.h"
+#include "registry/lists/elenchi.h"
+#include "registry/lists/filterprompt.h"
+#include "registry/lists/minmax.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "uifixture.h"
+#include "tests/registry/lists/uifixture.h"
 
-#include "dbase.h"
-#include "elenchi.h"
-#include "lista.h"
-#include "visual.h"
+#include "registry/ui/dbase.h"
+#include "registry/lists/elenchi.h"
+#include "registry/lists/lista.h"
+#include "registry/ui/visual.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dbstate.h"
-#include "fakemessageboxes.h"
-#include "fakeprinter.h"
-#include "listfixture.h"
-#include "listsupport.h"
+#include "registry/ui/dbstate.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeprinter.h"
+#include "tests/registry/lists/listfixture.h"
+#include "registry/lists/listsupport.h"
 
 #include <QApplication>
 #include <QListView>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "dbstate.h"
-#include "record.h"
-#include "registryfile.h"
+#include "registry/ui/dbstate.h"
+#include "registry/core/record.h"
+#include "registry/core/registryfile.h"
 
-#include "fakelauncher.h"
-#include "fakemessageboxes.h"
-#include "service.h"
-#include "testsupport.h"
+#include "tests/fakes/fakelauncher.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "platform/service.h"
+#include "tests/support/testsupport.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,13 +1,13 @@
 // The customer card's prints on a print server of the test's own: what the print system
 // answers is what the operator is told.
 
-#include "dbstate.h"
-#include "fixture.h"
-#include "visual.h"
+#include "registry/ui/dbstate.h"
+#include "tests/registry/ui/fixture.h"
+#include "registry/ui/visual.h"
 
-#include "fakemessageboxes.h"
-#include "privatecups.h"
-#include "qtprinter.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/platform/printer/privatecups.h"
+#include "platform/printer/qtprinter.h"
 
 #include <QPrinter>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "dbase.h"
-#include "inser.h"
+#include "registry/ui/dbase.h"
+#include "registry/ui/inser.h"
 
-#include "registryfixture.h"
+#include "tests/registry/ui/registryfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +58,7 @@ protected:
             seen->caption = form->windowTitle();
             seen->number = form->nucli->text();
             seen->numberEnabled = form->nucli->isEnabled();
-            seen->nuovoCliente = db().NuovoCliente;
+            seen->nuovoCliente = form->nuovoCliente() ? 1 : 0;
             form->close();
         });
         m_seen = seen;
@@ -180,7 +180,6 @@ TEST_F(DbaseTest, ChangeOpensTheFormInItsDesignState)
 {
     fill(3);
     open();
-    db().NuovoCliente = 1;
     closingTheForm();
     window->Command10->click();
     const Seen s = seen();

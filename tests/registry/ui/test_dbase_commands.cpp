@@ -1,10 +1,10 @@
-#include "dbase.h"
-#include "dbstate.h"
-#include "fixture.h"
-#include "visual.h"
+#include "registry/ui/dbase.h"
+#include "registry/ui/dbstate.h"
+#include "tests/registry/ui/fixture.h"
+#include "registry/ui/visual.h"
 
-#include "fakemessageboxes.h"
-#include "fakeprinter.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeprinter.h"
 
 #include <QAction>
 #include <QApplication>

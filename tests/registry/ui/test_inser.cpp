@@ -1,9 +1,9 @@
-#include "inser.h"
+#include "registry/ui/inser.h"
 
-#include "registryfixture.h"
+#include "tests/registry/ui/registryfixture.h"
 
-#include "namesearch.h"
-#include "text.h"
+#include "registry/core/namesearch.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -31,8 +31,7 @@ protected:
     // As the main window opens it for a new customer.
     void openNew()
     {
-        db().NuovoCliente = 1;
-        form = std::make_unique<Inser>();
+        form = std::make_unique<Inser>(true);
         form->nucli->setEnabled(false);
         form->nucli->setText(QString::number(file().count() + 1));
         form->setWindowTitle(QStringLiteral("Aggiorna"));
@@ -40,8 +39,7 @@ protected:
     }
     void openEdit()
     {
-        db().NuovoCliente = 0;
-        form = std::make_unique<Inser>();
+        form = std::make_unique<Inser>(false);
         show();
     }
     void show()

@@ -1,19 +1,19 @@
 // The access-control station against the reader emulator on a pseudo-terminal, through
 // the real serial port.
-#include "controllowindow.h"
-#include "fixtures.h"
-#include "stationport.h"
+#include "stations/controllo/controllowindow.h"
+#include "tests/stations/fixtures.h"
+#include "stations/core/stationport.h"
 
-#include "fakeclock.h"
-#include "fakemessageboxes.h"
-#include "fakesound.h"
-#include "faketrayicon.h"
-#include "qtmessages.h"
-#include "qtserialport.h"
-#include "readeremulator.h"
-#include "serialport.h"
-#include "service.h"
-#include "sound.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakesound.h"
+#include "tests/fakes/faketrayicon.h"
+#include "platform/widgets/qtmessages.h"
+#include "platform/serial/qtserialport.h"
+#include "tools/emulator/readeremulator.h"
+#include "platform/serial/serialport.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "fakemessageboxes.h"
-#include "fakeserialport.h"
-#include "fakesound.h"
-#include "faketrayicon.h"
-#include "keyrecorder.h"
-#include "plovekwindow.h"
-#include "service.h"
-#include "sound.h"
-#include "stationwindow.h"
-#include "testsupport.h"
-#include "x11keystrokes.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeserialport.h"
+#include "tests/fakes/fakesound.h"
+#include "tests/fakes/faketrayicon.h"
+#include "tests/platform/keys/keyrecorder.h"
+#include "stations/plovek/plovekwindow.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
+#include "stations/shell/stationwindow.h"
+#include "tests/support/testsupport.h"
+#include "platform/keys/x11keystrokes.h"
 
 #include <QComboBox>
 #include <QPointer>

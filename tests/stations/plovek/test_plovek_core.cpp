@@ -1,11 +1,11 @@
 // Settings lists, plovek.ini, the keystrokes of a line and their pacing: no window, no X.
 
-#include "clock.h"
-#include "digitatore.h"
-#include "fakekeystrokes.h"
-#include "plovekini.h"
-#include "service.h"
-#include "testsupport.h"
+#include "platform/clock.h"
+#include "stations/plovek/core/digitatore.h"
+#include "tests/fakes/fakekeystrokes.h"
+#include "stations/plovek/core/plovekini.h"
+#include "platform/service.h"
+#include "tests/support/testsupport.h"
 
 #include <QElapsedTimer>
 

@@ -1,11 +1,11 @@
 // The wedge on reader emulators behind pseudo-terminals: choosing a port while the loop
 // runs, and a port that appears only later.
 
-#include "emulatorprocess.h"
-#include "plovekfixture.h"
+#include "tools/emulator/emulatorprocess.h"
+#include "tests/stations/plovek/plovekfixture.h"
 
-#include "qtserialport.h"
-#include "stationport.h"
+#include "platform/serial/qtserialport.h"
+#include "stations/core/stationport.h"
 
 #include <QLabel>
 

@@ -1,11 +1,11 @@
 // The wedge station typing through real X keystrokes into a window that records them.
 
-#include "plovekfixture.h"
+#include "tests/stations/plovek/plovekfixture.h"
 
-#include "fakeportal.h"
-#include "fakeserialport.h"
-#include "portalkeystrokes.h"
-#include "plovekini.h"
+#include "tests/fakes/fakeportal.h"
+#include "tests/fakes/fakeserialport.h"
+#include "platform/keys/portalkeystrokes.h"
+#include "stations/plovek/core/plovekini.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
