@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
@@ -64,6 +65,7 @@ QtSerialPort::~QtSerialPort()
     stopWatching();
     m_port.blockSignals(true);
     m_port.close();
+    releaseDevice();
 }
 
 bool QtSerialPort::open(QString *error)
@@ -89,8 +91,29 @@ bool QtSerialPort::open(QString *error)
     m_port.setPortName(device);
     m_failing = false;
     m_alias.reset();
-    if (!m_port.open(QIODevice::ReadWrite) && !openPastStaleLock(device))
+    // Worded as QSerialPort words a port whose lock file another program holds.
+    const QString inUse =
+        QStringLiteral("%1: %2").arg(device, QSerialPort::tr("Permission error while locking the device"));
+    // Taken before QSerialPort sets the device up, so that a program turned away leaves the
+    // holder's line as it is.
+    m_deviceLock = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // EBUSY: the terminal's exclusive open of another program.
+    if ((m_deviceLock < 0 && errno == EBUSY) || (m_deviceLock >= 0 && !lockDevice()))
+        return failWith(inUse);
+    if (!m_port.open(QIODevice::ReadWrite) && !openPastStaleLock(device)) {
+        releaseDevice();
         return failWith(QStringLiteral("%1: %2").arg(device, m_port.errorString()));
+    }
+    if (m_deviceLock < 0) {
+        m_deviceLock = ::fcntl(int(m_port.handle()), F_DUPFD_CLOEXEC, 0);
+        if (!lockDevice()) {
+            m_port.blockSignals(true);
+            m_port.close();
+            m_port.blockSignals(false);
+            m_alias.reset();
+            return failWith(inUse);
+        }
+    }
 
     QSerialPort::Parity parity = QSerialPort::NoParity;
     switch (line.parity) {
@@ -110,6 +133,8 @@ bool QtSerialPort::open(QString *error)
         m_port.blockSignals(true);
         m_port.close();
         m_port.blockSignals(false);
+        m_alias.reset();
+        releaseDevice();
         return failWith(QStringLiteral("%1: %2").arg(device, text));
     }
     m_port.clearError();
@@ -126,6 +151,7 @@ void QtSerialPort::close()
     m_port.close();
     m_port.clearError();
     m_alias.reset();
+    releaseDevice();
     emit closed();
 }
 
@@ -213,6 +239,7 @@ void QtSerialPort::fail(const QString &error)
     m_port.clearError();
     m_port.blockSignals(false);
     m_alias.reset();
+    releaseDevice();
     emit failed(error);
     emit closed();
 }
@@ -220,8 +247,8 @@ void QtSerialPort::fail(const QString &error)
 bool QtSerialPort::openPastStaleLock(const QString &device)
 {
     // A lock left by a process that was killed, owned by a user who is not us, cannot be
-    // removed. The lock only keeps other programs off a port in use; the terminal's own
-    // exclusive open still does that, so the device is opened under a name of our own.
+    // removed. The lock only keeps other programs off a port in use; the lock on the device
+    // itself still does that, so the device is opened under a name of our own.
     if (m_port.error() != QSerialPort::PermissionError || deadOwnersLockFile(device).isEmpty())
         return false;
     auto alias = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorv900-port-XXXXXX"));
@@ -235,6 +262,24 @@ bool QtSerialPort::openPastStaleLock(const QString &device)
     }
     m_alias = std::move(alias);
     return true;
+}
+
+bool QtSerialPort::lockDevice()
+{
+    // One program of the suite on a device, whatever the users: root passes the terminal's
+    // exclusive open, and a port opened past a stale lock file has a lock name of its own.
+    // Where the lock is not supported, the lock file and the exclusive open still stand.
+    if (m_deviceLock < 0 || ::flock(m_deviceLock, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        return true;
+    releaseDevice();
+    return false;
+}
+
+void QtSerialPort::releaseDevice()
+{
+    if (m_deviceLock >= 0)
+        ::close(m_deviceLock);
+    m_deviceLock = -1;
 }
 
 void QtSerialPort::watchDevice(const QString &device)

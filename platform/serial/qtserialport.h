@@ -39,6 +39,9 @@ private:
     void onError(QSerialPort::SerialPortError error);
     void fail(const QString &error);
     bool openPastStaleLock(const QString &device);
+    // false when another program holds the device; m_deviceLock is closed then.
+    bool lockDevice();
+    void releaseDevice();
     void watchDevice(const QString &device);
     void stopWatching();
     void checkLine();
@@ -51,6 +54,8 @@ private:
     // Another name for the device, used only while a dead process's lock file that we may
     // not remove is in the way.
     std::unique_ptr<QTemporaryDir> m_alias;
+    // A descriptor of the device that holds its lock while the port is open.
+    int m_deviceLock = -1;
     // A second descriptor of the open device, polled only for its hang-up.
     int m_watchFd = -1;
     std::unique_ptr<QSocketNotifier> m_hangup;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build given as $1 under a temporary DESTDIR with the prefix /usr/local and
-# checks what came of it. Runs on an X server (xvfb-run).
+# Installs the build given as $1 under a temporary DESTDIR with the prefix /usr/local, and
+# under a prefix with reserved characters, and checks what came of it. Runs on an X server (xvfb-run).
 set -euo pipefail
 build="$1"
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -53,6 +53,29 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root"/usr/local/share/applications/*.desktop || fail "desktop-file-validate"
 else
   echo "desktop-file-validate is not installed (package desktop-file-utils): the entries are not validated"
+fi
+
+# Under a prefix with a space and other characters a command line reserves, each entry's
+# command parses, as menus parse it, to the installed program with no argument. Each program
+# is swapped for a stand-in that says how it was started.
+if command -v gio >/dev/null; then
+  prefix="$tmp/zorv test \"q\" \$HOME \`b\` it's #(x)"
+  cmake --install "$build" --prefix "$prefix" >"$tmp/install-spaced.log" \
+    || { cat "$tmp/install-spaced.log"; fail "cmake --install --prefix '$prefix'"; }
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix"/share/applications/*.desktop || fail "desktop-file-validate under '$prefix'"
+  fi
+  mkfifo "$tmp/started"
+  for p in $programs; do
+    printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$0" "$#" >%q\n' "$tmp/started" >"$prefix/bin/$p"
+    entry="$prefix/share/applications/zorv900-$p.desktop"
+    env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" gio launch "$entry" \
+      || { cat "$entry"; fail "$entry does not start"; }
+    said="$(timeout 10 cat "$tmp/started")" || fail "$entry started nothing"
+    [ "$said" = "$prefix/bin/$p|0" ] || { cat "$entry"; fail "$entry started $said"; }
+  done
+else
+  echo "gio is not installed (package libglib2.0-bin): the entries' commands are not parsed"
 fi
 
 # movimenti's "Data Base Utenti" starts the installed database: from the installed folder,

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cups/cups.h>
@@ -27,6 +28,23 @@ bool writeText(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
 }
 
+// The folder unpack-cupsd.sh unpacks into, and its tree.
+QString unpackFolder()
+{
+    return QStringLiteral(ZORV_TEST_CUPSD_FOLDER);
+}
+
+QString unpackedRoot()
+{
+    return unpackFolder() + QStringLiteral("/root");
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
+}
+
 QString queueUri(const QString &queue)
 {
     char uri[HTTP_MAX_URI];
@@ -39,12 +57,34 @@ QString queueUri(const QString &queue)
 
 QString PrivateCups::program()
 {
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("cupsd"));
-    if (!onPath.isEmpty())
-        return onPath;
-    return QStandardPaths::findExecutable(QStringLiteral("cupsd"),
-                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"),
-                                           QStringLiteral("/sbin")});
+    if (qgetenv("ZORV900_TEST_SYSTEM_CUPSD") != "no") {
+        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("cupsd"));
+        if (!onPath.isEmpty())
+            return onPath;
+        const QString installed = QStandardPaths::findExecutable(
+            QStringLiteral("cupsd"),
+            {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"), QStringLiteral("/sbin")});
+        if (!installed.isEmpty())
+            return installed;
+    }
+    const QString unpacked = unpackedRoot() + QStringLiteral("/usr/sbin/cupsd");
+    return QFileInfo(unpacked).isExecutable() ? unpacked : QString();
+}
+
+QString PrivateCups::unpack()
+{
+    const QString problem = unpackFolder() + QStringLiteral("/problem");
+    if (program().isEmpty() && !QFile::exists(problem)) {
+        QProcess script;
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QStringLiteral(ZORV_TEST_CUPSD_UNPACK), {unpackFolder()});
+        if (!script.waitForFinished(300000)) {
+            script.kill();
+            script.waitForFinished();
+            return QStringLiteral("unpack-cupsd.sh did not finish: ") + script.errorString();
+        }
+    }
+    return readText(problem);
 }
 
 PrivateCups::PrivateCups() : m_dir(QString::fromLatin1(kFolderTemplate))
@@ -100,6 +140,20 @@ bool PrivateCups::start()
     const QByteArray noBus = "unix:path=" + m_dir.filePath(QStringLiteral("no-system-bus")).toUtf8();
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", noBus);
 
+    const QString cupsd = program();
+    // An unpacked cupsd finds its helpers, data and the libraries the machine lacks beside it.
+    QString unpackedFiles;
+    if (cupsd.startsWith(unpackedRoot() + QLatin1Char('/'))) {
+        unpackedFiles = QStringLiteral("ServerBin %1/usr/lib/cups\nDataDir %1/usr/share/cups\n").arg(unpackedRoot());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QStringList libraries;
+        for (const QString &folder : {QStringLiteral("/usr/lib/"), QStringLiteral("/lib/")})
+            libraries << unpackedRoot() + folder + QStringLiteral(ZORV_TEST_LIBRARY_ARCHITECTURE);
+        if (env.contains(QStringLiteral("LD_LIBRARY_PATH")))
+            libraries << env.value(QStringLiteral("LD_LIBRARY_PATH"));
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries.join(QLatin1Char(':')));
+        m_cupsd.setProcessEnvironment(env);
+    }
     const bool written =
         writeText(m_dir.filePath(QStringLiteral("cups-files.conf")),
                   QStringLiteral("ServerRoot %1\n"
@@ -113,7 +167,8 @@ bool PrivateCups::start()
                                  "PageLog %1/page_log\n"
                                  "FileDevice Yes\n"
                                  "SystemGroup root\n")
-                      .arg(dir))
+                          .arg(dir)
+                      + unpackedFiles)
         && writeText(m_dir.filePath(QStringLiteral("cupsd.conf")),
                      QStringLiteral("Listen %1\n"
                                     "LogLevel info\n"
@@ -155,7 +210,7 @@ bool PrivateCups::start()
         return false;
     }
 
-    m_cupsd.setProgram(program());
+    m_cupsd.setProgram(cupsd);
     m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), m_dir.filePath(QStringLiteral("cupsd.conf")),
                           QStringLiteral("-s"), m_dir.filePath(QStringLiteral("cups-files.conf"))});
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
@@ -243,9 +298,10 @@ QByteArray PrivateCups::document(int job) const
 
 void PrivateCupsTest::SetUp()
 {
+    const QString unpackProblem = PrivateCups::unpack();
     if (PrivateCups::program().isEmpty())
-        GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon): there is no print server of "
-                        "the test's own to print to";
+        GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon) and could not be unpacked ("
+                     << unpackProblem.toStdString() << "): there is no print server of the test's own to print to";
     server.emplace();
     ASSERT_TRUE(server->running()) << server->log().toStdString();
     ASSERT_EQ(QString::fromUtf8(cupsServer()), server->socket());

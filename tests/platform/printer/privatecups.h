@@ -3,6 +3,9 @@
 // A print server of the test's own: the machine's cupsd program started on a unix socket in
 // a fresh temporary folder, with its configuration, spool, cache, state and log all in there
 // and no network listener, so it never meets the machine's print service nor another run.
+// Where the machine has no cupsd, the one of Debian's cups-daemon package, unpacked into the
+// build folder by unpack-cupsd.sh (run once per test run as the tests' set-up, or by the
+// first test that needs it), is started instead.
 
 #include <QByteArray>
 #include <QList>
@@ -22,8 +25,11 @@ public:
     static constexpr const char *kQueue = "zorv";        // takes jobs (the default queue)
     static constexpr const char *kReserved = "riservata"; // takes jobs of no user of this machine
 
-    // Where cupsd is, empty when it is not installed.
+    // Where cupsd is, empty when it is neither installed nor unpacked. The machine's own is
+    // passed over when ZORV900_TEST_SYSTEM_CUPSD is "no".
     static QString program();
+    // Unpacks cupsd where there is none yet and no earlier try said why not; that reason.
+    static QString unpack();
 
     // Starts the server and points this process's libcups (Qt's printing included) and the
     // programs it starts at it. running() says whether it came up, log() why not.
@@ -63,8 +69,8 @@ private:
     QString m_problem;
 };
 
-// A test on a private print server: skipped where cupsd is not installed, failed where it
-// does not come up.
+// A test on a private print server: skipped where cupsd is neither installed nor could be
+// unpacked, failed where it does not come up.
 class PrivateCupsTest : public ::testing::Test {
 protected:
     void SetUp() override;

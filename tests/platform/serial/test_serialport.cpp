@@ -1,5 +1,6 @@
 // The real serial port on a pseudo-terminal whose far end the test holds: a device that
-// goes away, in each of the ways a real one does, and a lock file left by a dead process.
+// goes away, in each of the ways a real one does, a lock file left by a dead process, and
+// two programs after one reader.
 #include "platform/serial/qtserialport.h"
 #include "tests/support/testsupport.h"
 
@@ -11,14 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <cerrno>
 #include <cstring>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace zorv::test {
@@ -188,6 +193,129 @@ private:
     QString m_path;
     bool m_written = false;
 };
+
+// The probe program on COM1 of `home`, as this process's user or as nobody (65534).
+class Probe {
+public:
+    Probe(const TempFolder &home, bool asNobody, bool hold)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        m_process.setProcessEnvironment(env);
+        const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/zorv-serial-probe");
+        QStringList arguments;
+        if (hold)
+            arguments << QStringLiteral("--hold");
+        if (asNobody)
+            m_process.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"),
+                                                                   QStringLiteral("--regid=65534"),
+                                                                   QStringLiteral("--clear-groups"),
+                                                                   QStringLiteral("--"), probe} + arguments);
+        else
+            m_process.start(probe, arguments);
+    }
+    ~Probe()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // What it said first: "opened", or "refused: " and the reason.
+    QString said()
+    {
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(20000)) {
+        }
+        return QString::fromLocal8Bit(m_process.canReadLine() ? m_process.readLine() : m_process.readAll()).trimmed();
+    }
+    // A holder lets go of the port and ends.
+    bool letGo()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(10000) && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The terminal's exclusive flag and line settings, as seen through a descriptor of the test's.
+struct LineState {
+    int exclusive = -1;
+    termios settings{};
+    bool operator==(const LineState &other) const
+    {
+        return exclusive == other.exclusive && settings.c_iflag == other.settings.c_iflag
+            && settings.c_oflag == other.settings.c_oflag && settings.c_cflag == other.settings.c_cflag
+            && settings.c_lflag == other.settings.c_lflag && cfgetispeed(&settings) == cfgetispeed(&other.settings)
+            && cfgetospeed(&settings) == cfgetospeed(&other.settings);
+    }
+};
+
+LineState lineState(int fd)
+{
+    LineState state;
+    if (::ioctl(fd, TIOCGEXCL, &state.exclusive) != 0 || ::tcgetattr(fd, &state.settings) != 0)
+        state.exclusive = -1;
+    return state;
+}
+
+struct HolderCase {
+    const char *name;
+    bool holderIsNobody;
+    bool pastStaleLock; // a dead owner's lock file of root's is in the holder's way
+    bool secondIsNobody;
+};
+
+class OneReader : public SerialHome, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(OneReader, SecondProgramIsRefusedWhileTheFirstHoldsTheReaderWhateverTheirUsers)
+{
+    const HolderCase &c = GetParam();
+    const bool mixesUsers = c.holderIsNobody || c.pastStaleLock || c.secondIsNobody;
+    if (mixesUsers && ::geteuid() != 0)
+        GTEST_SKIP() << "programs of two users, and a lock file of another user, need root to make";
+    if (mixesUsers) {
+        ASSERT_EQ(::chmod(pty.slave().toLocal8Bit().constData(), 0666), 0);
+        ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                           | QFile::ReadOther | QFile::ExeOther));
+    }
+    linkCom1(pty.slave());
+    std::optional<RootsLockFile> staleLock;
+    if (c.pastStaleLock) {
+        staleLock.emplace(pty.slave(), deadProcessId());
+        ASSERT_TRUE(staleLock->written()) << staleLock->path().toStdString();
+    }
+    const int line = ::open(pty.slave().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(line, 0) << std::strerror(errno);
+
+    Probe holder(home, c.holderIsNobody, true);
+    ASSERT_EQ(holder.said().toStdString(), "opened");
+    const LineState held = lineState(line);
+    {
+        Probe second(home, c.secondIsNobody, false);
+        EXPECT_EQ(second.said().toStdString(),
+                  "refused: " + pty.slave().toStdString() + ": Permission error while locking the device");
+    }
+    // The program turned away changed nothing on the holder's line.
+    EXPECT_EQ(held.exclusive, 1);
+    EXPECT_TRUE(lineState(line) == held);
+    ::close(line);
+
+    ASSERT_TRUE(holder.letGo());
+    Probe afterwards(home, c.secondIsNobody, false);
+    EXPECT_EQ(afterwards.said().toStdString(), "opened");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, OneReader,
+    ::testing::Values(HolderCase{"SameUser", false, false, false},
+                      HolderCase{"RootAfterUser", true, false, false},
+                      HolderCase{"UserAfterRoot", false, false, true},
+                      HolderCase{"RootAfterUserPastStaleLock", true, true, false},
+                      HolderCase{"UserAfterUserPastStaleLock", true, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct LockCase {
     const char *name;
