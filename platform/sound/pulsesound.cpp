@@ -316,6 +316,8 @@ void PulseSound::play(const QString &file, std::function<void()> done)
     const quint64 id = ++m_lastId;
     auto *limit = new QTimer(this);
     limit->setSingleShot(true);
+    // A coarse timer may fire 5% early, cutting a sound the server is still playing.
+    limit->setTimerType(Qt::PreciseTimer);
     QObject::connect(limit, &QTimer::timeout, this, [this, id] { timedOut(id); });
     limit->start(limitMs(wave->durationMs()));
     m_requests.insert(id, Request{std::move(done), limit});
