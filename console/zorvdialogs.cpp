@@ -50,20 +50,20 @@ void Zorv::showPORTS()
 
 void Zorv::showPORTE()
 {
-    PORTE dialog(Comm1, this);
+    PORTE dialog(m_link, this);
     dialog.exec();
     m_commands->holdWhileDiscarding(dialog.takeDiscardingReader());
 }
 
 void Zorv::showSOUND()
 {
-    SOUND dialog(Comm1, this);
+    SOUND dialog(m_link, this);
     dialog.exec();
 }
 
 void Zorv::showRX()
 {
-    RX dialog(Comm1, this);
+    RX dialog(m_link, this);
     dialog.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/serial/serialport.h"
 
 #include <memory>
+#include <utility>
 
 namespace zorv::reader {
 
@@ -33,6 +34,13 @@ ReaderLink::ReaderLink(SerialPort *port, QObject *parent) : QObject(parent), m_p
         pump();
         if (m_waiting)
             armDeadline();
+    });
+    m_lineDeadline.setSingleShot(true);
+    m_lineDeadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_lineDeadline, &QTimer::timeout, this, [this] {
+        pumpLine();
+        if (m_lineWait)
+            armLineDeadline();
     });
     if (!port)
         return;
@@ -72,6 +80,13 @@ bool ReaderLink::send(const QByteArray &text)
 
 void ReaderLink::beginOp(std::function<void(Reply)> onEnd)
 {
+    if (m_lineWait) {
+        // The command takes the line over; the monitor hears of it from the event loop.
+        auto done = std::move(m_lineDone);
+        cancelLine();
+        if (done)
+            QMetaObject::invokeMethod(this, [done] { done({Reply::Cancelled, {}, {}}); }, Qt::QueuedConnection);
+    }
     m_busy = true;
     ++m_op;
     m_onEnd = std::move(onEnd);
@@ -137,6 +152,9 @@ void ReaderLink::recheckDeadline()
     pump();
     if (m_waiting)
         armDeadline();
+    pumpLine();
+    if (m_lineWait)
+        armLineDeadline();
 }
 
 void ReaderLink::pump()
@@ -166,12 +184,16 @@ void ReaderLink::onPortFailed(const QString &error)
     m_failure = error;
     if (m_busy)
         endOp({Reply::Failed, m_text, error});
+    if (m_lineWait)
+        finishLine({Reply::Failed, linePartial(), error});
 }
 
 void ReaderLink::onPortClosed()
 {
     if (m_busy)
         endOp({m_failure.isEmpty() ? Reply::Closed : Reply::Failed, m_text, m_failure});
+    if (m_lineWait)
+        finishLine({m_failure.isEmpty() ? Reply::Closed : Reply::Failed, linePartial(), m_failure});
 }
 
 void ReaderLink::cancel()
@@ -293,6 +315,96 @@ bool ReaderLink::readLines(const QByteArray &command, int count, bool flush, Lin
     return true;
 }
 
+bool ReaderLink::awaitLine(qint64 deadlineMs, LineTake take, Done done, Note note)
+{
+    if (m_busy || m_lineWait)
+        return false;
+    m_lineWait = true;
+    m_lineDeadlineMs = deadlineMs;
+    m_lineTake = take;
+    m_lineDone = std::move(done);
+    m_lineNote = std::move(note);
+    m_lineText.clear();
+    m_lineRiga.azzera();
+    armLineDeadline();
+    // Bytes already waiting are read from the event loop, like new ones; a wait started
+    // while a line is handed over goes on in the loop that handed it over.
+    if (!m_linePumping)
+        QMetaObject::invokeMethod(this, [this] { pumpLine(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void ReaderLink::cancelLine()
+{
+    m_lineWait = false;
+    m_lineDeadline.stop();
+    m_lineDone = {};
+    m_lineNote = {};
+    m_lineText.clear();
+    m_lineRiga.azzera();
+}
+
+QByteArray ReaderLink::linePartial() const
+{
+    return m_lineTake == LineTake::Byte ? m_lineText : m_lineRiga.parziale();
+}
+
+void ReaderLink::armLineDeadline()
+{
+    if (m_lineDeadlineMs == NoDeadline) {
+        m_lineDeadline.stop();
+        return;
+    }
+    const qint64 left = m_lineDeadlineMs - now();
+    m_lineDeadline.start(int(qBound(qint64(0), left, qint64(24 * 3600 * 1000))));
+}
+
+void ReaderLink::pumpLine()
+{
+    if (m_linePumping)
+        return;
+    m_linePumping = true;
+    const QPointer<ReaderLink> alive(this); // a monitor's slot may end the link's owner
+    const auto note = [this](const QString &text) {
+        if (m_lineNote)
+            m_lineNote(text);
+    };
+    while (m_lineWait) {
+        if (m_lineDeadlineMs != NoDeadline && now() >= m_lineDeadlineMs) {
+            finishLine({Reply::TimedOut, linePartial(), {}});
+        } else if (!m_port || !m_port->isOpen() || available() < 1) {
+            break;
+        } else if (m_lineTake == LineTake::Byte) {
+            const QByteArray c = takeOne();
+            if (c.isEmpty())
+                break;
+            if (c.at(0) == CR)
+                finishLine({Reply::Complete, std::exchange(m_lineText, {}), {}});
+            else
+                m_lineText.append(c);
+        } else {
+            // No more than a line's worth is read from the port at a time.
+            const QByteArrayView bytes = pending(RigaLettore::kLunghezzaMassima);
+            if (bytes.isEmpty())
+                break;
+            consume(m_lineRiga.aggiungi(bytes, note));
+            if (m_lineRiga.completa())
+                finishLine({Reply::Complete, m_lineRiga.prendi(), {}});
+        }
+        if (!alive)
+            return;
+    }
+    m_linePumping = false;
+}
+
+void ReaderLink::finishLine(const Reply &reply)
+{
+    auto done = std::move(m_lineDone);
+    cancelLine();
+    if (done)
+        done(reply);
+}
+
 void ReaderLink::onReadyRead()
 {
     if (!m_port)
@@ -301,6 +413,8 @@ void ReaderLink::onReadyRead()
         feedWaiters();
     else if (m_waiting)
         pump();
+    else if (m_lineWait)
+        pumpLine();
     else
         deliverLines();
 }
@@ -333,14 +447,14 @@ void ReaderLink::keep(QByteArrayView bytes)
     m_backlog.append(bytes.first(qMin(bytes.size(), qMax<qsizetype>(0, ReadBufferLimit - m_backlog.size()))));
 }
 
-QByteArrayView ReaderLink::pending()
+QByteArrayView ReaderLink::pending(qsizetype most)
 {
     if (m_used == m_backlog.size()) {
         m_backlog.clear();
         m_used = 0;
         // While an answer is awaited, new bytes are the answer's.
         if (m_waiters.isEmpty() && m_port)
-            m_backlog = m_port->read(qMin(kBlock, m_port->bytesWaiting()));
+            m_backlog = m_port->read(int(qMin<qsizetype>(most, m_port->bytesWaiting())));
     }
     return QByteArrayView(m_backlog).sliced(m_used);
 }
@@ -392,13 +506,13 @@ void ReaderLink::scheduleDelivery()
 
 void ReaderLink::deliverLines()
 {
-    if (!m_listening || m_held || m_delivering || !m_waiters.isEmpty() || m_busy)
+    if (!m_listening || m_held || m_delivering || !m_waiters.isEmpty() || m_busy || m_lineWait)
         return;
     m_delivering = true;
     const QPointer<ReaderLink> alive(this); // a slot may end the station
     const auto note = [this](const QString &text) { emit noiseDropped(text); };
     while (m_listening && !m_held && m_waiters.isEmpty()) {
-        const QByteArrayView bytes = pending();
+        const QByteArrayView bytes = pending(kBlock);
         if (bytes.isEmpty())
             break;
         consume(m_riga.aggiungi(bytes, note));

@@ -74,6 +74,11 @@ struct TwoPhaseResult {
 // its frame; bytes received before the send stay for the lines, and so does a card line
 // (12 characters and CR) that comes during the wait, so a card presented meanwhile is
 // neither lost nor taken for the answer and is handed over after the wait, in its order.
+//
+// The console's monitors (awaitLine): one line at a time, each wait with its own deadline.
+// A line is handed over as soon as its last byte is taken, and a wait started from there
+// goes on with the bytes already come, so a burst is handed over whole before the port's
+// signal returns. A command that starts ends the line wait (Cancelled).
 class ReaderLink : public QObject {
     Q_OBJECT
 public:
@@ -129,6 +134,27 @@ public:
     // Re-tests the deadline now (for tests that move a FakeClock by hand).
     void recheckDeadline();
 
+    // --- The console's monitors.
+
+    // How a line wait takes the reader's bytes: one at a time, the deadline tested before
+    // each (a line late by then ends the wait, and what follows stays waiting), or a
+    // line's worth at a time, dropping a run without a CR as the stations' lines do.
+    enum class LineTake { Byte, Line };
+    using Note = std::function<void(const QString &note)>;
+
+    // Waits for the next CR-ended line until `deadlineMs` on zorv::clock().elapsedMs() (or
+    // forever with NoDeadline); bytes already waiting count. `done` gets the line as
+    // Complete (Byte: without its CR; Line: with it), or TimedOut, Cancelled, Closed or
+    // Failed; it is called as the wait ends (from the port's signals, the deadline timer,
+    // recheckDeadline() or a starting command), never from inside this call. `note` hears
+    // of dropped runs (Line). False, and nothing done, while a command or a line wait runs.
+    bool awaitLine(qint64 deadlineMs, LineTake take, Done done, Note note = {});
+    bool isAwaitingLine() const { return m_lineWait; }
+    // Ends the line wait without calling its `done`; what came of the line is dropped.
+    void cancelLine();
+    // What has come of the awaited line so far.
+    QByteArray linePartial() const;
+
     // --- The stations' lines.
 
     // Starts handing over lines with lineReceived(), what is waiting first.
@@ -171,13 +197,18 @@ private:
     void onPortClosed();
     void onPortFailed(const QString &error);
 
-    // The port's data: for the answer waits, then a command, then the lines.
+    // The console's monitors.
+    void pumpLine();
+    void armLineDeadline();
+    void finishLine(const Reply &reply);
+
+    // The port's data: for the answer waits, then a command, then a monitor, then the lines.
     void onReadyRead();
     // Bytes read from the port but not yet taken, then the port's.
     qsizetype available() const;
     QByteArray takeOne();
     void keep(QByteArrayView bytes);
-    QByteArrayView pending();
+    QByteArrayView pending(qsizetype most);
     void consume(qsizetype n);
 
     // The stations' lines and answer waits.
@@ -199,6 +230,16 @@ private:
     std::function<void(const Reply &)> m_then;
     QString m_failure;
     bool m_pumpQueued = false;
+
+    QTimer m_lineDeadline;
+    bool m_lineWait = false;
+    bool m_linePumping = false;
+    qint64 m_lineDeadlineMs = NoDeadline;
+    LineTake m_lineTake = LineTake::Byte;
+    Done m_lineDone;
+    Note m_lineNote;
+    QByteArray m_lineText;  // Byte
+    RigaLettore m_lineRiga; // Line
 
     QByteArray m_backlog; // read from the port, not yet taken
     qsizetype m_used = 0; // how much of it has been taken

@@ -1,21 +1,15 @@
 #pragma once
 
-#include "reader/rigalettore.h"
+#include "reader/readerlink.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
-namespace zorv {
-class SerialPort;
-}
-
-// The two readers behind the console's monitors. Both are driven by the port's
-// readyRead() and, for the port status, by one deadline timer: nothing polls, and an
-// idle monitor uses no processor time. The port status takes one byte at a time from the
-// port, the line monitor at most a line's worth, so what they do not take stays waiting
-// there for the console's next flush.
+// The two readers behind the console's monitors. Both read through the console's reader
+// link, one line wait at a time: nothing polls, and an idle monitor uses no processor
+// time. The port status takes one byte at a time, the line monitor at most a line's worth,
+// so what they do not take stays waiting for the console's next flush.
 namespace zorv::console {
 
 // Asks the reader for the status of its ports (GTAP) and hands over each line of the
@@ -29,7 +23,7 @@ public:
     static constexpr qint64 kLineWaitMs = 1000;
     static inline const QByteArray kRowIndent = QByteArray(9, ' ');
 
-    explicit PortStatusReader(SerialPort *port, QObject *parent = nullptr);
+    explicit PortStatusReader(reader::ReaderLink *link, QObject *parent = nullptr);
 
     // Sends GTAP and starts the wait for the first line.
     void start();
@@ -42,7 +36,7 @@ public:
     bool isRunning() const { return m_running; }
     bool isDiscarding() const { return m_running && m_discarding; }
 
-    // Ends the read when the line wait has run out; the deadline timer calls it.
+    // Ends the read now when the line wait has run out (the link's timer does it too).
     void checkDeadline();
 
 signals:
@@ -51,16 +45,13 @@ signals:
     void finished();
 
 private:
-    void readWaiting();
-    bool expired() const;
-    void armDeadline();
+    void awaitLine();
+    void lineDone(const reader::Reply &reply);
     void finish();
 
-    QPointer<SerialPort> m_port;
-    QTimer m_deadline;
-    QByteArray m_line;
-    qint64 m_t0 = 0;
+    QPointer<reader::ReaderLink> m_link;
     bool m_running = false;
+    bool m_awaiting = false; // a line wait of this reader runs on the link
     bool m_discarding = false;
 };
 
@@ -72,16 +63,13 @@ class LineMonitor : public QObject {
     Q_OBJECT
 public:
     // stopFlag: the monitor stops when it becomes 1 (the RX window's FermaRx).
-    LineMonitor(SerialPort *port, const int &stopFlag, QObject *parent = nullptr);
+    LineMonitor(reader::ReaderLink *link, const int &stopFlag, QObject *parent = nullptr);
 
     void start();
     void stop();
     bool isRunning() const { return m_running; }
     // The part of a line received so far.
-    const QByteArray &pending() const { return m_riga.parziale(); }
-
-    // Takes what is waiting now; readyRead() calls it.
-    void readWaiting();
+    QByteArray pending() const;
 
 signals:
     void lineReady(const QByteArray &lineWithCr);
@@ -91,13 +79,14 @@ signals:
 
 private:
     bool stopRequested() const { return m_stopFlag == 1; }
+    bool awaitLine();
+    void lineDone(const reader::Reply &reply);
     void finish();
 
-    QPointer<SerialPort> m_port;
+    QPointer<reader::ReaderLink> m_link;
     const int &m_stopFlag;
-    reader::RigaLettore m_riga;
-    QByteArray m_read;      // read from the port, not yet taken by m_riga
     bool m_running = false;
+    bool m_awaiting = false; // a line wait of this monitor runs on the link
 };
 
 } // namespace zorv::console

@@ -44,14 +44,14 @@ void PrintSurface::paintEvent(QPaintEvent *)
     }
 }
 
-PORTE::PORTE(SerialPort *port, QWidget *parent) : ConsoleDialog(parent)
+PORTE::PORTE(reader::ReaderLink *link, QWidget *parent) : ConsoleDialog(parent)
 {
     setObjectName(QStringLiteral("PORTE"));
     setWindowTitle(QStringLiteral("MCU Ports status"));
 
     surface = new PrintSurface(this);
     Command3 = button("Command3", QStringLiteral("Quit"));
-    reader = new PortStatusReader(port, this);
+    reader = new PortStatusReader(link, this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

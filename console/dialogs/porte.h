@@ -8,8 +8,8 @@
 
 class QPushButton;
 
-namespace zorv {
-class SerialPort;
+namespace zorv::reader {
+class ReaderLink;
 }
 
 namespace zorv::console {
@@ -37,7 +37,7 @@ private:
 class PORTE : public ConsoleDialog {
     Q_OBJECT
 public:
-    explicit PORTE(SerialPort *port, QWidget *parent = nullptr);
+    explicit PORTE(reader::ReaderLink *link, QWidget *parent = nullptr);
     ~PORTE() override;
 
     QTimer Timer1;          // one-shot start, 200 ms after loading

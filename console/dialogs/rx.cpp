@@ -13,7 +13,7 @@
 
 namespace zorv::console {
 
-RX::RX(SerialPort *port, QWidget *parent) : ConsoleDialog(parent)
+RX::RX(reader::ReaderLink *link, QWidget *parent) : ConsoleDialog(parent)
 {
     setObjectName(QStringLiteral("RX"));
     setWindowTitle(QStringLiteral("RX Data"));
@@ -26,7 +26,7 @@ RX::RX(SerialPort *port, QWidget *parent) : ConsoleDialog(parent)
     Text1->setMinimumSize(360, 240);
     clear = button("clear", QStringLiteral("Clear"));
     Command3 = button("Command3", QStringLiteral("Quit"));
-    monitor = new LineMonitor(port, results().FermaRx, this);
+    monitor = new LineMonitor(link, results().FermaRx, this);
     setMaxLogLines(kMaxLogLines);
 
     auto *buttons = new QHBoxLayout;

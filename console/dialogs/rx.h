@@ -7,8 +7,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace zorv {
-class SerialPort;
+namespace zorv::reader {
+class ReaderLink;
 }
 
 namespace zorv::console {
@@ -22,7 +22,7 @@ class RX : public ConsoleDialog {
 public:
     static constexpr int kMaxLogLines = 5000;
 
-    explicit RX(SerialPort *port, QWidget *parent = nullptr);
+    explicit RX(reader::ReaderLink *link, QWidget *parent = nullptr);
     ~RX() override;
 
     QTimer Timer1;           // one-shot start, 200 ms after loading

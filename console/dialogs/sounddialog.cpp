@@ -2,7 +2,7 @@
 
 #include "console/core/dialogchecks.h"
 #include "platform/messages.h"
-#include "platform/serial/serialport.h"
+#include "reader/readerlink.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +10,7 @@
 
 namespace zorv::console {
 
-SOUND::SOUND(SerialPort *port, QWidget *parent) : ConsoleDialog(parent), m_port(port)
+SOUND::SOUND(reader::ReaderLink *link, QWidget *parent) : ConsoleDialog(parent), m_link(link)
 {
     setObjectName(QStringLiteral("SOUND"));
     setWindowTitle(QStringLiteral("Sound"));
@@ -40,8 +40,9 @@ void SOUND::Command13_Click()
         return;
     }
     // Nothing is awaited: whatever the reader sends stays for the console's next flush.
-    if (m_port)
-        m_port->write(check.result);
+    // The check gives the bytes as they go on the line; the link adds the frame's CR.
+    if (m_link)
+        m_link->send(check.result.chopped(1));
 }
 
 void SOUND::Command3_Click()

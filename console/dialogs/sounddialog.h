@@ -8,18 +8,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace zorv {
-class SerialPort;
+namespace zorv::reader {
+class ReaderLink;
 }
 
 namespace zorv::console {
 
 // Sounds the reader's buzzer with a chosen frequency and time, as often as Go is
-// pressed; it writes the frame to the console's port itself and reads nothing back.
+// pressed; it sends the frame on the console's reader link and reads nothing back.
 class SOUND : public ConsoleDialog {
     Q_OBJECT
 public:
-    explicit SOUND(SerialPort *port, QWidget *parent = nullptr);
+    explicit SOUND(reader::ReaderLink *link, QWidget *parent = nullptr);
 
     QLineEdit *Text1; // frequency
     QLineEdit *Text3; // time
@@ -34,7 +34,7 @@ public:
     static int Text3_KeyPress(int keyAscii);
 
 private:
-    QPointer<SerialPort> m_port;
+    QPointer<reader::ReaderLink> m_link;
 };
 
 } // namespace zorv::console

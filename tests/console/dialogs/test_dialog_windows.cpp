@@ -5,6 +5,7 @@
 #include "console/dialogs/portframedialog.h"
 #include "console/dialogs/sounddialog.h"
 #include "console/dialogs/store.h"
+#include "reader/readerlink.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
@@ -314,7 +315,7 @@ protected:
     void SetUp() override
     {
         port.open();
-        dialog = std::make_unique<SOUND>(&port);
+        dialog = std::make_unique<SOUND>(&link);
         dialog->show();
     }
     void go()
@@ -323,6 +324,7 @@ protected:
         QTest::mouseClick(dialog->Command13, Qt::LeftButton);
     }
     FakeSerialPort port;
+    reader::ReaderLink link{&port};
     std::unique_ptr<SOUND> dialog;
 };
 

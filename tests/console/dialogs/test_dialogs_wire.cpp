@@ -4,6 +4,7 @@
 #include "console/dialogs/porte.h"
 #include "console/dialogs/rx.h"
 #include "console/dialogs/sounddialog.h"
+#include "reader/readerlink.h"
 #include "tests/console/dialogs/wirefixture.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,8 @@ protected:
 
 TEST_F(DialogsOnTheWire, SoundSendsOneBuzzerFramePerGo)
 {
-    SOUND dialog(port.get());
+    zorv::reader::ReaderLink link(port.get());
+    SOUND dialog(&link);
     dialog.show();
     QTest::keyClicks(dialog.Text1, "124");
     QTest::keyClicks(dialog.Text3, "50");
@@ -53,7 +55,8 @@ TEST_F(DialogsOnTheWire, PorteShowsTheGtapLinesAndStopsOneSecondAfterTheThird)
 {
     reader.setGtapLines({"PORT A 00000001", "PORT B 00000010", "PORT C 00000100"});
     reader.setDelay(QStringLiteral("GTAP"), 150); // 150, 300 and 450 ms after the GTAP
-    PORTE window(port.get());
+    zorv::reader::ReaderLink link(port.get());
+    PORTE window(&link);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.rows().size() == 3; }, 4000));
     QElapsedTimer sinceThird;
@@ -77,7 +80,8 @@ TEST_F(DialogsOnTheWire, PorteDropsALateLineAndEverythingAfterIt)
         sendLater(300, "SECOND WITHOUT");
         sendLater(1500, " ITS CR IN TIME\rTHIRD\r");
     });
-    PORTE window(port.get());
+    zorv::reader::ReaderLink link(port.get());
+    PORTE window(&link);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return reader.received() == "GTAP\r"; }, 2000));
     ASSERT_TRUE(waitUntil([&] { return !window.isReading(); }, 3000));
@@ -88,7 +92,8 @@ TEST_F(DialogsOnTheWire, PorteDropsALateLineAndEverythingAfterIt)
 
 TEST_F(DialogsOnTheWire, RxShowsLinesAsTheReaderSendsThem)
 {
-    RX window(port.get());
+    zorv::reader::ReaderLink link(port.get());
+    RX window(&link);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.isReading(); }, 2000));
     reader.sendRaw("A");
@@ -115,7 +120,8 @@ TEST_F(DialogsOnTheWire, RxShowsLinesAsTheReaderSendsThem)
 TEST_F(DialogsOnTheWire, RxDropsTenMegabytesWithoutCrAndShowsTheNextLine)
 {
     constexpr qsizetype kNoise = 10 << 20;
-    RX window(port.get());
+    zorv::reader::ReaderLink link(port.get());
+    RX window(&link);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.isReading(); }, 2000));
     const QByteArray noise = zorv::emulator::noiseWithoutCr(kNoise);

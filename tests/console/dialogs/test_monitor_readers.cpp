@@ -28,6 +28,7 @@ protected:
     FakeClock fakeClock;
     ScopedService<Clock> clockService;
     FakeSerialPort port;
+    reader::ReaderLink link{&port};
 };
 
 class PortStatus : public MonitorTest {
@@ -39,7 +40,7 @@ protected:
     }
     bool taking() const override { return reader.isRunning(); }
 
-    PortStatusReader reader{&port};
+    PortStatusReader reader{&link};
     QByteArrayList rows;
     int finished = 0;
 };
@@ -143,7 +144,7 @@ protected:
     bool taking() const override { return monitor.isRunning(); }
 
     int stopFlag = 0;
-    LineMonitor monitor{&port, stopFlag};
+    LineMonitor monitor{&link, stopFlag};
     QByteArrayList lines;
     QStringList notes;
     std::function<void()> onLine;

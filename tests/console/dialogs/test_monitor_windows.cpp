@@ -3,6 +3,7 @@
 #include "console/core/monitorreaders.h"
 #include "console/dialogs/porte.h"
 #include "console/dialogs/rx.h"
+#include "reader/readerlink.h"
 #include "tests/support/testsupport.h"
 
 #include <QElapsedTimer>
@@ -28,12 +29,13 @@ TEST(PorteWindow, PrintsThreeRowsAndStopsOneSecondAfterTheThird)
 {
     const zorv::test::SystemClockInstalled clock;
     FakeSerialPort port;
+    reader::ReaderLink link(&port);
     port.open();
     port.onWrite = [&](const QByteArray &frame) {
         if (frame == "GTAP\r")
             port.receive("PA=00000001\rPB=10000000\rPC=01010101\r");
     };
-    PORTE window(&port);
+    PORTE window(&link);
     window.show();
     EXPECT_EQ(window.windowTitle(), "MCU Ports status");
     EXPECT_EQ(window.Command3->text(), "Quit");
@@ -60,8 +62,9 @@ TEST(PorteWindow, SilenceLeavesItBlank)
 {
     const zorv::test::SystemClockInstalled clock;
     FakeSerialPort port;
+    reader::ReaderLink link(&port);
     port.open();
-    PORTE window(&port);
+    PORTE window(&link);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return port.frames.size() == 1; }, 2000));
     ASSERT_TRUE(waitUntil([&] { return !window.isReading(); }, 3000));
@@ -78,8 +81,9 @@ TEST(PorteWindow, LinesAfterQuitAreDroppedUntilTheAnswerWouldHaveEnded)
 {
     const zorv::test::SystemClockInstalled clock;
     FakeSerialPort port;
+    reader::ReaderLink link(&port);
     port.open();
-    PORTE window(&port);
+    PORTE window(&link);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return port.frames.size() == 1; }, 2000));
     port.receive("L1\r");
@@ -115,7 +119,7 @@ protected:
     {
         port.open();
         results().FermaRx = 1;
-        window = std::make_unique<RX>(&port);
+        window = std::make_unique<RX>(&link);
         window->show();
         ASSERT_EQ(results().FermaRx, 0);
         ASSERT_TRUE(waitUntil([&] { return window->isReading(); }, 2000));
@@ -128,6 +132,7 @@ protected:
     QString log() const { return window->Text1->toPlainText(); }
 
     FakeSerialPort port;
+    reader::ReaderLink link{&port};
     std::unique_ptr<RX> window;
 };
 
@@ -183,7 +188,7 @@ TEST_F(RxWindow, LinesThatCameBeforeTheStartAreShown)
 {
     window.reset();
     port.receive("EARLY\r");
-    window = std::make_unique<RX>(&port);
+    window = std::make_unique<RX>(&link);
     window->show();
     ASSERT_TRUE(waitUntil([&] { return log() == "EARLY\n"; }, 2000));
 }
