@@ -1,12 +1,14 @@
 // The console's processor time with its port open on a reader and nothing happening.
 // The reader runs as its own process (zorv900-emulator), so only the console is measured:
 // user + system time of this process from /proc/self/stat over the idle span.
+// Once idle as it is, once with the RX Data monitor waiting for lines.
 // ZORV900_IDLE_SECONDS sets the span (10 s by default). The target is under 1% of one core.
 
 #include "tools/emulator/emulatorprocess.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "platform/serial/qtserialport.h"
 #include "platform/service.h"
+#include "console/dialogs/rx.h"
 #include "console/zorv.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +39,9 @@ long long cpuTicks()
     return fields.value(11).toLongLong() + fields.value(12).toLongLong();
 }
 
-void BM_ConsoleIdleWithPortOpen(benchmark::State &state)
+// The console connected to the reader, with the RX Data monitor open on its link when
+// `withMonitor`, idle for the span; the processor time used is the counter.
+void measureIdle(benchmark::State &state, bool withMonitor)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Zorv900V3"));
     const int seconds = qEnvironmentVariableIsSet("ZORV900_IDLE_SECONDS")
@@ -58,6 +64,18 @@ void BM_ConsoleIdleWithPortOpen(benchmark::State &state)
         state.SkipWithError("the console did not connect");
         return;
     }
+    std::unique_ptr<zorv::console::RX> monitor;
+    if (withMonitor) {
+        monitor = std::make_unique<zorv::console::RX>(window.link(), &window);
+        monitor->show();
+        QEventLoop started;
+        QTimer::singleShot(400, &started, &QEventLoop::quit);
+        started.exec();
+        if (!monitor->isReading()) {
+            state.SkipWithError("the RX monitor did not start");
+            return;
+        }
+    }
     const double tick = double(sysconf(_SC_CLK_TCK));
     double percent = 0;
     for (auto _ : state) {
@@ -78,6 +96,17 @@ void BM_ConsoleIdleWithPortOpen(benchmark::State &state)
         state.SkipWithError("idle console used 1% of a core or more");
 }
 
+void BM_ConsoleIdleWithPortOpen(benchmark::State &state)
+{
+    measureIdle(state, false);
+}
+
+void BM_ConsoleIdleWithRxMonitorOpen(benchmark::State &state)
+{
+    measureIdle(state, true);
+}
+
 BENCHMARK(BM_ConsoleIdleWithPortOpen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ConsoleIdleWithRxMonitorOpen)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
