@@ -78,10 +78,13 @@ void FilterPrompt::Testo1_Change()
     }
 }
 
-City::City(QWidget *parent) : FilterPrompt(parent, "city", QStringLiteral(" Citta'"), 24, 24, &db().CittaScelta) {}
+City::City(DbState &state, QWidget *parent)
+    : FilterPrompt(parent, "city", QStringLiteral(" Citta'"), 24, 24, &state.CittaScelta)
+{
+}
 
-Statin::Statin(QWidget *parent)
-    : FilterPrompt(parent, "Statin", QStringLiteral(" Stato "), 20, 15, &db().StatoScelto)
+Statin::Statin(DbState &state, QWidget *parent)
+    : FilterPrompt(parent, "Statin", QStringLiteral(" Stato "), 20, 15, &state.StatoScelto)
 {
 }
 

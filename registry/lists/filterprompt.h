@@ -9,6 +9,10 @@ namespace zorv {
 class KeyPreview;
 }
 
+namespace zorv::registry {
+struct DbState;
+}
+
 namespace zorv::registry::lists {
 
 // A one-box prompt for the value of a list filter. Enter leaves the typed text, trimmed
@@ -37,18 +41,18 @@ private:
     KeyPreview *m_keys = nullptr;
 };
 
-// The city for the " Citta'" listing, into CittaScelta.
+// The city for the " Citta'" listing, into `state`'s CittaScelta.
 class City : public FilterPrompt {
     Q_OBJECT
 public:
-    explicit City(QWidget *parent = nullptr);
+    explicit City(DbState &state, QWidget *parent = nullptr);
 };
 
-// The credit ("Accessi") for the " Stato " listing, into StatoScelto.
+// The credit ("Accessi") for the " Stato " listing, into `state`'s StatoScelto.
 class Statin : public FilterPrompt {
     Q_OBJECT
 public:
-    explicit Statin(QWidget *parent = nullptr);
+    explicit Statin(DbState &state, QWidget *parent = nullptr);
 };
 
 } // namespace zorv::registry::lists
