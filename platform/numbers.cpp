@@ -49,10 +49,9 @@ double outOfRange(const QByteArray &number)
 
 } // namespace
 
-double leadingNumber(QByteArrayView text)
+std::optional<NumberParts> leadingNumberParts(QByteArrayView text)
 {
-    // Gather the number's characters with the blanks dropped, then convert once.
-    QByteArray digits;
+    NumberParts parts;
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {
@@ -61,13 +60,13 @@ double leadingNumber(QByteArrayView text)
     };
     skipBlanks();
     if (i < n && (text[i] == '+' || text[i] == '-'))
-        digits.append(text[i++]);
+        parts.negative = text[i++] == '-';
     bool any = false;
     auto takeDigits = [&] {
         for (;;) {
             skipBlanks();
             if (i < n && isDigit(text[i])) {
-                digits.append(text[i++]);
+                parts.mantissa.append(text[i++]);
                 any = true;
             } else {
                 break;
@@ -76,14 +75,14 @@ double leadingNumber(QByteArrayView text)
     };
     takeDigits();
     if (i < n && text[i] == '.') {
-        digits.append(text[i++]);
+        parts.mantissa.append(text[i++]);
         takeDigits();
     }
     if (!any)
-        return 0.0;
+        return std::nullopt;
     skipBlanks();
     if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        QByteArray exponent("e");
+        QByteArray exponent;
         qsizetype j = i + 1;
         while (j < n && isBlank(text[j]))
             ++j;
@@ -101,16 +100,27 @@ double leadingNumber(QByteArrayView text)
             }
         }
         if (expDigits)
-            digits.append(exponent);
+            parts.exponent = exponent;
     }
+    return parts;
+}
+
+double leadingNumber(QByteArrayView text)
+{
+    const auto parts = leadingNumberParts(text);
+    if (!parts)
+        return 0.0;
+    QByteArray number = parts->negative ? "-" + parts->mantissa : parts->mantissa;
+    if (!parts->exponent.isEmpty())
+        number += 'e' + parts->exponent;
     // QByteArray::toDouble ignores the locale, unlike strtod after setlocale().
     bool ok = false;
-    const double v = digits.toDouble(&ok);
+    const double v = number.toDouble(&ok);
     if (ok)
         return v;
     // Out of a double's range: too large gives an infinity (which every checked
     // conversion refuses), too small gives 0.
-    return outOfRange(digits);
+    return outOfRange(number);
 }
 
 double leadingNumber(QStringView text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
@@ -13,6 +14,16 @@ namespace zorv::numbers {
 // (E or D); 0 when the text holds no number.
 double leadingNumber(QByteArrayView text);
 double leadingNumber(QStringView text);
+
+// The leading number of a text as written, read by the same rules, for arithmetic on its
+// decimal digits: the sign, the digits with their decimal point, and the exponent's sign
+// and digits (empty when there is none). Nothing when the text holds no digit.
+struct NumberParts {
+    bool negative = false;
+    QByteArray mantissa; // "12.50", ".5", "7."
+    QByteArray exponent; // "-3", "+12", "4"
+};
+std::optional<NumberParts> leadingNumberParts(QByteArrayView text);
 
 // Checked conversions of a number to an integer: the integer when the value is a finite
 // number that lands within [lo, hi]; nothing for a value that is not a number, infinite

@@ -11,8 +11,6 @@ namespace {
 // Beyond this exponent a credit is no number a double holds: it is left to the double.
 constexpr int kMaxEsponente = 400;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number as its digits: (negativo ? -1 : 1) * intera.frazione, with no leading
 // zeros in `intera` and no trailing zeros in `frazione` (zero: both empty).
@@ -38,58 +36,29 @@ void normalizza(Decimale &d)
 // when its exponent is out of reach.
 std::optional<Decimale> leggiDecimale(QByteArrayView text)
 {
-    Decimale d;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && isBlank(text[i]))
-            ++i;
-    };
-    skipBlanks();
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        d.negativo = text[i++] == '-';
-    QByteArray digits;
-    qsizetype point = -1;
-    auto takeDigits = [&] {
-        for (;;) {
-            skipBlanks();
-            if (i < n && isDigit(text[i]))
-                digits.append(text[i++]);
-            else
-                break;
-        }
-    };
-    takeDigits();
-    if (i < n && text[i] == '.') {
-        ++i;
-        point = digits.size();
-        takeDigits();
-    }
-    if (digits.isEmpty())
+    const auto parts = numbers::leadingNumberParts(text);
+    if (!parts)
         return Decimale{};
+    Decimale d;
+    d.negativo = parts->negative;
+    QByteArray digits = parts->mantissa;
+    qsizetype point = digits.indexOf('.');
     if (point < 0)
         point = digits.size();
-    skipBlanks();
+    else
+        digits.remove(point, 1);
     qint64 exponent = 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        qsizetype j = i + 1;
-        while (j < n && isBlank(text[j]))
-            ++j;
-        bool negative = false;
-        if (j < n && (text[j] == '+' || text[j] == '-'))
-            negative = text[j++] == '-';
-        for (;;) {
-            while (j < n && isBlank(text[j]))
-                ++j;
-            if (j >= n || !isDigit(text[j]))
-                break;
-            exponent = exponent * 10 + (text[j++] - '0');
-            if (exponent > kMaxEsponente)
-                return std::nullopt;
-        }
-        if (negative)
-            exponent = -exponent;
+    const QByteArrayView e(parts->exponent);
+    const bool negative = e.startsWith('-');
+    for (char c : e) {
+        if (c < '0' || c > '9')
+            continue;
+        exponent = exponent * 10 + (c - '0');
+        if (exponent > kMaxEsponente)
+            return std::nullopt;
     }
+    if (negative)
+        exponent = -exponent;
     const qint64 at = point + exponent; // digits before the decimal point
     if (at <= 0) {
         d.frazione = QByteArray(-at, '0') + digits;
