@@ -201,7 +201,7 @@ bool ElencoWindow::chiedifiltro(QString &variable)
     if (m_busy || !preparaelenco())
         return false;
     variable.clear();
-    Prompt prompt(m_state, this);
+    Prompt prompt(variable, this);
     prompt.exec();
     return !variable.isEmpty();
 }

@@ -1,6 +1,5 @@
 #include "registry/lists/filterprompt.h"
 
-#include "registry/ui/dbstate.h"
 #include "platform/widgets/keypreview.h"
 #include "registry/lists/listsupport.h"
 #include "platform/text.h"
@@ -78,13 +77,13 @@ void FilterPrompt::Testo1_Change()
     }
 }
 
-City::City(DbState &state, QWidget *parent)
-    : FilterPrompt(parent, "city", QStringLiteral(" Citta'"), 24, 24, &state.CittaScelta)
+City::City(QString &variable, QWidget *parent)
+    : FilterPrompt(parent, "city", QStringLiteral(" Citta'"), 24, 24, &variable)
 {
 }
 
-Statin::Statin(DbState &state, QWidget *parent)
-    : FilterPrompt(parent, "Statin", QStringLiteral(" Stato "), 20, 15, &state.StatoScelto)
+Statin::Statin(QString &variable, QWidget *parent)
+    : FilterPrompt(parent, "Statin", QStringLiteral(" Stato "), 20, 15, &variable)
 {
 }
 

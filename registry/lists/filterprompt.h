@@ -9,10 +9,6 @@ namespace zorv {
 class KeyPreview;
 }
 
-namespace zorv::registry {
-struct DbState;
-}
-
 namespace zorv::registry::lists {
 
 // A one-box prompt for the value of a list filter. Enter leaves the typed text, trimmed
@@ -41,18 +37,18 @@ private:
     KeyPreview *m_keys = nullptr;
 };
 
-// The city for the " Citta'" listing, into `state`'s CittaScelta.
+// The city for the " Citta'" listing, into `variable` (CittaScelta).
 class City : public FilterPrompt {
     Q_OBJECT
 public:
-    explicit City(DbState &state, QWidget *parent = nullptr);
+    explicit City(QString &variable, QWidget *parent = nullptr);
 };
 
-// The credit ("Accessi") for the " Stato " listing, into `state`'s StatoScelto.
+// The credit ("Accessi") for the " Stato " listing, into `variable` (StatoScelto).
 class Statin : public FilterPrompt {
     Q_OBJECT
 public:
-    explicit Statin(DbState &state, QWidget *parent = nullptr);
+    explicit Statin(QString &variable, QWidget *parent = nullptr);
 };
 
 } // namespace zorv::registry::lists

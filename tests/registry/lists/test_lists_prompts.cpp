@@ -26,7 +26,7 @@ void runModal(T &prompt, std::function<void(T *)> action)
 
 TEST_F(Prompts, CityLeavesTheTypedCityTrimmedAndUpperCase)
 {
-    City p(state);
+    City p(state.CittaScelta);
     EXPECT_EQ(p.objectName(), QStringLiteral("city"));
     EXPECT_EQ(p.windowTitle(), QStringLiteral(" Citta'"));
     runModal<City>(p, [](City *w) {
@@ -48,14 +48,14 @@ TEST_F(Prompts, EscF9AndBlankEnterLeaveTheVariableEmpty)
     for (const Case &c : {Case{"roma", Qt::Key_Escape}, Case{"roma", Qt::Key_F9}, Case{"   ", Qt::Key_Return},
                           Case{"", Qt::Key_Return}}) {
         state.CittaScelta.clear();
-        City city(state);
+        City city(state.CittaScelta);
         runModal<City>(city, [c](City *w) {
             QTest::keyClicks(w->Testo1, c.typed);
             QTest::keyClick(w->Testo1, c.key);
         });
         EXPECT_TRUE(state.CittaScelta.isEmpty()) << c.key;
         state.StatoScelto.clear();
-        Statin stato(state);
+        Statin stato(state.StatoScelto);
         runModal<Statin>(stato, [c](Statin *w) {
             QTest::keyClicks(w->Testo1, c.typed);
             QTest::keyClick(w->Testo1, c.key);
@@ -66,7 +66,7 @@ TEST_F(Prompts, EscF9AndBlankEnterLeaveTheVariableEmpty)
 
 TEST_F(Prompts, CityKeepsAtMost24Characters)
 {
-    City p(state);
+    City p(state.CittaScelta);
     EXPECT_EQ(p.Testo1->maxLength(), 24);
     QTest::keyClicks(p.Testo1, QString(30, QLatin1Char('A')));
     EXPECT_EQ(p.Testo1->text(), QString(24, QLatin1Char('A')));
@@ -77,7 +77,7 @@ TEST_F(Prompts, CityKeepsAtMost24Characters)
 
 TEST_F(Prompts, StatinCutsTheSixteenthCharacter)
 {
-    Statin p(state);
+    Statin p(state.StatoScelto);
     EXPECT_EQ(p.objectName(), QStringLiteral("Statin"));
     EXPECT_EQ(p.windowTitle(), QStringLiteral(" Stato "));
     EXPECT_EQ(p.Testo1->maxLength(), 20);
