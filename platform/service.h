@@ -11,8 +11,9 @@ namespace zorv {
 template <class T>
 class ScopedService;
 
-// One process-wide instance of a platform interface. Nothing is installed by itself: a
-// program's main installs the real implementation of each interface it uses, a test
+// One process-wide instance of a platform interface (the clock, message boxes, program
+// starts); devices are handed to their users instead. Nothing is installed by itself: a
+// program's main installs the real implementation of each one it uses, a test
 // installs a fake, both with a ScopedService. Using one that nobody installed ends the
 // program with the interface's name.
 template <class T>
@@ -47,8 +48,8 @@ private:
     T *m_previous;
 };
 
-// The service behind an interface that a program makes many objects of (serial ports,
-// notification-area icons): it makes one, owned by `parent`.
+// Makes objects of an interface for a user that makes its own, each owned by `parent`
+// (a station window its notification-area icon): handed to that user like a device.
 template <class T>
 class Maker {
 public:

@@ -61,11 +61,10 @@ void BM_TypistDelayZero(benchmark::State &state)
 {
     KeyRecorder recorder;
     X11Keystrokes keys;
-    ScopedService<Keystrokes> installed(&keys);
     if (!ready(state, recorder, keys))
         return;
     const QByteArray line = sampleLine(int(state.range(0)), 1);
-    Digitatore typist;
+    Digitatore typist(keys);
     qint64 expected = 0, received = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -103,9 +102,7 @@ void BM_StationDelayZero(benchmark::State &state)
 {
     KeyRecorder recorder;
     X11Keystrokes keys;
-    ScopedService<Keystrokes> keysInstalled(&keys);
     FakeSound sound;
-    ScopedService<Sound> soundInstalled(&sound);
     if (!ready(state, recorder, keys))
         return;
     FakeSerialPort serial;
@@ -116,7 +113,7 @@ void BM_StationDelayZero(benchmark::State &state)
     view.ini.Combo2 = 5; // {ENTER}
     view.ini.Combo4 = 1;
     reader::ReaderLink port(&serial);
-    LeggiSeriale loop(port, view);
+    LeggiSeriale loop(port, view, sound, keys);
     int handled = 0;
     QObject::connect(&loop, &LeggiSeriale::rigaGestita, [&] { ++handled; });
     loop.leggiseriale();

@@ -39,11 +39,13 @@ namespace {
 
 const QByteArray kCarta = "123456789012";
 
-// What the station program makes here: a real serial port, and no notification area.
+// What the station program makes here: a real serial port, a silent player and no
+// notification area.
 struct StationParts {
     QtSerialPort port;
+    FakeSound sound;
     Maker<TrayIcon> icons = noNotificationArea();
-    ScopedService<Maker<TrayIcon>> iconsInstalled{&icons};
+    StationDevices devices{port, sound, icons};
 };
 
 
@@ -66,8 +68,6 @@ void BM_CardAfterNoiseToRelayFrame(benchmark::State &state)
     const qsizetype noiseBytes = state.range(0);
     QTemporaryDir home, dir;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    FakeSound sound;
-    ScopedService<Sound> soundService(&sound);
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService(&boxes);
     StationParts parts;
@@ -89,7 +89,7 @@ void BM_CardAfterNoiseToRelayFrame(benchmark::State &state)
     emulator::ReaderEmulator reader;
     reader.start();
     reader.linkComPort(home.path(), 1);
-    ControlloWindow window(&parts.port, dir.path());
+    ControlloWindow window(parts.devices, dir.path());
     if (!window.Form_Load() || !waitFor([&] { return window.link().isOpen(); }, 3000)) {
         state.SkipWithError("the station did not open its port");
         return;
@@ -149,7 +149,7 @@ void BM_LogBoxLineWhenFull(benchmark::State &state)
     ScopedService<MessageBoxes> boxService(&boxes);
     StationParts parts;
     QTemporaryDir dir;
-    ControlloWindow window(&parts.port, dir.path());
+    ControlloWindow window(parts.devices, dir.path());
     window.show();
     const QByteArray longest = QByteArray(state.range(0), 'x') + '\r';
     for (int i = 0; i < StationWindow::kMaxRighe; ++i)

@@ -42,7 +42,6 @@ void BM_CardToRelayFrame(benchmark::State &state)
     QTemporaryDir home, dir;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     FakeSound sound;
-    ScopedService<Sound> soundService(&sound);
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService(&boxes);
 
@@ -74,7 +73,7 @@ void BM_CardToRelayFrame(benchmark::State &state)
     PortaCfg cfg;
     cfg.RitardoRipetizione = "0";
     cfg.TempoRele = 30;
-    LeggiTessere loop(port, view, dir.path(), cfg);
+    LeggiTessere loop(port, view, sound, dir.path(), cfg);
     loop.leggitessere();
 
     double worstMs = 0;

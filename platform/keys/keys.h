@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/service.h"
-
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -81,7 +79,5 @@ public:
             done(true);
     }
 };
-
-inline Keystrokes &keystrokes() { return Service<Keystrokes>::get(); }
 
 } // namespace zorv

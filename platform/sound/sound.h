@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/service.h"
-
 #include <QString>
 
 #include <functional>
@@ -15,7 +13,5 @@ public:
     virtual ~Sound() = default;
     virtual void play(const QString &file, std::function<void()> done) = 0;
 };
-
-inline Sound &sound() { return Service<Sound>::get(); }
 
 } // namespace zorv

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/service.h"
-
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -32,10 +30,6 @@ public:
     // `window`, hidden in the area, is about to be shown again: on screen, or as an
     // ordinary minimised window.
     virtual void beforeShow(QWindow *window, bool minimised) { Q_UNUSED(window); Q_UNUSED(minimised); }
-
-    // A new icon from the installed Maker<TrayIcon>: the real one in the programs, a fake
-    // in tests.
-    static TrayIcon *create(QObject *parent = nullptr) { return Service<Maker<TrayIcon>>::get().make(parent); }
 
 signals:
     // A left click, double click or right click on the icon, once its delivery is over.

@@ -28,19 +28,19 @@ StationOptions ControlloWindow::opzioni()
     return o;
 }
 
-ControlloWindow::ControlloWindow(SerialPort *port, QString folder, QWidget *parent)
-    : StationWindow(opzioni(), port, parent), m_folder(std::move(folder))
+ControlloWindow::ControlloWindow(const StationDevices &devices, QString folder, QWidget *parent)
+    : StationWindow(opzioni(), devices, parent), m_folder(std::move(folder))
 {
     m_riprova.setInterval(kRiprovaMs);
     connect(&m_riprova, &QTimer::timeout, this, &ControlloWindow::riprova);
-    connect(port, &SerialPort::failed, this, &ControlloWindow::portaPersa);
+    connect(&devices.port, &SerialPort::failed, this, &ControlloWindow::portaPersa);
 }
 
 bool ControlloWindow::Form_Load()
 {
     if (!leggiconf())
         return false;
-    m_loop = new LeggiTessere(link(), *this, m_folder, m_cfg, this);
+    m_loop = new LeggiTessere(link(), *this, sound(), m_folder, m_cfg, this);
     Timer1->start();
     return true;
 }

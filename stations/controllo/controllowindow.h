@@ -13,8 +13,8 @@ namespace zorv::stations {
 class ControlloWindow : public StationWindow, public ControlloView {
     Q_OBJECT
 public:
-    // `port` (the reader's line) must outlive the window.
-    ControlloWindow(SerialPort *port, QString folder, QWidget *parent = nullptr);
+    // `devices` (the reader's line among them) must outlive the window.
+    ControlloWindow(const StationDevices &devices, QString folder, QWidget *parent = nullptr);
 
     static StationOptions opzioni();
 

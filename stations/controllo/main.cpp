@@ -1,6 +1,8 @@
 #include "stations/controllo/controllowindow.h"
 #include "platform/desktopsession.h"
 #include "platform/serial/qtserialport.h"
+#include "platform/sound/pulsesound.h"
+#include "platform/tray/qttrayicon.h"
 #include "stations/shell/stationservices.h"
 #include "platform/widgets/windowkeys.h"
 
@@ -21,7 +23,9 @@ int main(int argc, char **argv)
     const zorv::stations::StationServices services;
 
     zorv::QtSerialPort port;
-    zorv::stations::ControlloWindow window(&port, QDir::currentPath());
+    zorv::PulseSound sound;
+    const zorv::Maker<zorv::TrayIcon> icons = zorv::Maker<zorv::TrayIcon>::of<zorv::QtTrayIcon>();
+    zorv::stations::ControlloWindow window({port, sound, icons}, QDir::currentPath());
     if (!window.Form_Load())
         return 1;
     window.show();

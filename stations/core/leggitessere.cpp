@@ -11,9 +11,10 @@
 
 namespace zorv::stations {
 
-LeggiTessere::LeggiTessere(reader::ReaderLink &link, ControlloView &view, QString folder, PortaCfg cfg,
+LeggiTessere::LeggiTessere(reader::ReaderLink &link, ControlloView &view, Sound &sound, QString folder, PortaCfg cfg,
                            QObject *parent)
-    : QObject(parent), m_link(link), m_linkAlive(&link), m_view(view), m_folder(std::move(folder)), m_cfg(std::move(cfg))
+    : QObject(parent), m_link(link), m_linkAlive(&link), m_view(view), m_sound(sound), m_folder(std::move(folder)),
+      m_cfg(std::move(cfg))
 {
     connect(&m_link, &reader::ReaderLink::lineReceived, this, &LeggiTessere::rigaLetta);
     connect(&m_link, &reader::ReaderLink::noiseDropped, this, [this](const QString &nota) {
@@ -64,7 +65,7 @@ void LeggiTessere::suona(const char *file, std::function<void()> then)
         then();
         return;
     }
-    sound().play(QDir(m_folder).filePath(QString::fromLatin1(file)), std::move(then));
+    m_sound.play(QDir(m_folder).filePath(QString::fromLatin1(file)), std::move(then));
 }
 
 void LeggiTessere::gestisciRiga(const QByteArray &line)

@@ -12,6 +12,10 @@
 
 #include <functional>
 
+namespace zorv {
+class Sound;
+}
+
 namespace zorv::stations {
 
 // What the access-control read loop shows and asks of its window.
@@ -37,11 +41,12 @@ public:
 // long for any line is dropped as garbage, with a word in the log box); while a card is
 // handled (the check, the 500 ms waits, the relay answer, the sounds) the link holds the
 // lines, so the next card waits in its place and is handled afterwards. A grant switches
-// its door's relay here, with the relay time of porta.cfg.
+// its door's relay here, with the relay time of porta.cfg. The sounds play on `sound`, which
+// must outlive the loop.
 class LeggiTessere : public QObject {
     Q_OBJECT
 public:
-    LeggiTessere(reader::ReaderLink &link, ControlloView &view, QString folder, PortaCfg cfg,
+    LeggiTessere(reader::ReaderLink &link, ControlloView &view, Sound &sound, QString folder, PortaCfg cfg,
                  QObject *parent = nullptr);
     ~LeggiTessere() override;
 
@@ -74,6 +79,7 @@ private:
     reader::ReaderLink &m_link;
     QPointer<reader::ReaderLink> m_linkAlive;
     ControlloView &m_view;
+    Sound &m_sound;
     QString m_folder;
     PortaCfg m_cfg;
     StatoStazione m_stato;

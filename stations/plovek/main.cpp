@@ -6,8 +6,9 @@
 #include "stations/plovek/core/plovekini.h"
 #include "platform/keys/portalkeystrokes.h"
 #include "platform/serial/qtserialport.h"
+#include "platform/sound/pulsesound.h"
+#include "platform/tray/qttrayicon.h"
 #include "stations/plovek/plovekwindow.h"
-#include "platform/service.h"
 #include "stations/shell/stationservices.h"
 #include "platform/widgets/windowkeys.h"
 #include "platform/keys/x11keystrokes.h"
@@ -47,10 +48,11 @@ int main(int argc, char **argv)
                                                                 problem.isEmpty() ? x11Keys.get() : nullptr, problem);
         keys = desktopKeys.get();
     }
-    const zorv::ScopedService<zorv::Keystrokes> keysInstalled(keys);
 
     zorv::QtSerialPort port;
-    zorv::stations::plovek::PlovekWindow window(&port);
+    zorv::PulseSound sound;
+    const zorv::Maker<zorv::TrayIcon> icons = zorv::Maker<zorv::TrayIcon>::of<zorv::QtTrayIcon>();
+    zorv::stations::plovek::PlovekWindow window({port, sound, icons}, *keys);
     if (wayland) {
         QObject::connect(portalKeys.get(), &zorv::PortalKeystrokes::notice, &window,
                          &zorv::stations::plovek::PlovekWindow::mostraAvviso);

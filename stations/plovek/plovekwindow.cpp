@@ -58,7 +58,8 @@ StationOptions PlovekWindow::opzioni()
     return o;
 }
 
-PlovekWindow::PlovekWindow(SerialPort *port, QWidget *parent) : StationWindow(opzioni(), port, parent)
+PlovekWindow::PlovekWindow(const StationDevices &devices, Keystrokes &keys, QWidget *parent)
+    : StationWindow(opzioni(), devices, parent), m_keys(keys)
 {
     // The log box stands outside the window as designed: the wedge only clears it,
     // until it has something to say about the typing.
@@ -107,7 +108,7 @@ PlovekWindow::PlovekWindow(SerialPort *port, QWidget *parent) : StationWindow(op
     connect(Combo7, &QComboBox::currentIndexChanged, this, &PlovekWindow::Combo7_Click);
     connect(Combo8, &QComboBox::currentIndexChanged, this, &PlovekWindow::Combo8_Click);
 
-    m_loop = new LeggiSeriale(link(), *this, this);
+    m_loop = new LeggiSeriale(link(), *this, sound(), m_keys, this);
 }
 
 void PlovekWindow::Form_Load()
@@ -120,7 +121,7 @@ void PlovekWindow::Form_Load()
     // Where the desktop must allow typing, it asks now, with the window on screen where
     // the operator who started the station is looking, not at the self-minimise over
     // whatever is being done by then.
-    QTimer::singleShot(0, this, [] { keystrokes().prepare({}); });
+    QTimer::singleShot(0, this, [this] { m_keys.prepare({}); });
 }
 
 void PlovekWindow::creacombo()

@@ -16,8 +16,9 @@ namespace zorv::stations::plovek {
 class PlovekWindow : public StationWindow, public PlovekView {
     Q_OBJECT
 public:
-    // `port` (the reader's line) must outlive the window.
-    explicit PlovekWindow(SerialPort *port, QWidget *parent = nullptr);
+    // `devices` (the reader's line among them) and `keys`, through which the lines are
+    // typed, must outlive the window.
+    PlovekWindow(const StationDevices &devices, Keystrokes &keys, QWidget *parent = nullptr);
 
     static StationOptions opzioni();
 
@@ -75,6 +76,7 @@ private:
     void applica(const PlovekIni &ini);
     void salvaSeAttivo();
 
+    Keystrokes &m_keys;
     LeggiSeriale *m_loop = nullptr;
     bool m_salvataggioFallito = false;
 };

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "platform/widgets/programservices.h"
-#include "platform/sound/pulsesound.h"
-#include "platform/tray/qttrayicon.h"
 #include "platform/service.h"
 #include "stations/shell/stationwindow.h"
 
@@ -11,14 +9,9 @@
 namespace zorv::stations {
 
 // What both station programs' mains install, for as long as it lives: the services of
-// every program, the sound player, the notification-area icons and the end of the
-// program, which leaves the event loop.
+// every program and the end of the program, which leaves the event loop.
 class StationServices : public ProgramServices {
 private:
-    PulseSound m_sound;
-    ScopedService<Sound> m_soundInstalled{&m_sound};
-    Maker<TrayIcon> m_icons = Maker<TrayIcon>::of<QtTrayIcon>();
-    ScopedService<Maker<TrayIcon>> m_iconsInstalled{&m_icons};
     ProgramEnd m_end{[](int code) { QCoreApplication::exit(code); }};
     ScopedService<ProgramEnd> m_endInstalled{&m_end};
 };

@@ -59,8 +59,8 @@ QIcon iconaStazione()
     return QIcon(pm);
 }
 
-StationWindow::StationWindow(const StationOptions &options, SerialPort *port, QWidget *parent)
-    : QWidget(parent), m_options(options), m_link(new reader::ReaderLink(port, this))
+StationWindow::StationWindow(const StationOptions &options, const StationDevices &devices, QWidget *parent)
+    : QWidget(parent), m_options(options), m_sound(devices.sound), m_link(new reader::ReaderLink(&devices.port, this))
 {
     setObjectName(QStringLiteral("RX"));
     setWindowTitle(options.caption);
@@ -193,7 +193,7 @@ StationWindow::StationWindow(const StationOptions &options, SerialPort *port, QW
     connect(Timer2, &QTimer::timeout, this, &StationWindow::Timer2_Timer);
     Timer2->start();
 
-    m_tray = TrayIcon::create(this);
+    m_tray = devices.icons.make(this);
     connect(m_tray, &TrayIcon::clicked, this, &StationWindow::restoreFromTray);
     connect(m_tray, &TrayIcon::lost, this, &StationWindow::trayLost);
 }

@@ -17,7 +17,10 @@ class QVBoxLayout;
 
 namespace zorv {
 class SerialPort;
+class Sound;
 class TrayIcon;
+template <class T>
+class Maker;
 namespace reader {
 class ReaderLink;
 }
@@ -26,9 +29,17 @@ class ReaderLink;
 namespace zorv::stations {
 
 // How a station program ends: the programs leave the event loop with the code, tests
-// watch for the end instead. Installed as a service.
+// watch for the end instead. One per process, as the event loop it leaves: a service.
 struct ProgramEnd {
     std::function<void(int code)> end;
+};
+
+// The devices of a station, made by its program's main (fakes in tests); each must
+// outlive the window, which hands them on to the objects that use them.
+struct StationDevices {
+    SerialPort &port;             // the station's `Comm1`, for the reader link
+    Sound &sound;                 // the read loop's sounds
+    const Maker<TrayIcon> &icons; // makes the window's notification-area icon
 };
 
 // What tells one station's window from the other's.
@@ -49,13 +60,13 @@ struct StationOptions {
 
 // The window `RX` that both card stations share: value labels, log box, clock, program
 // starts, quit question, relay buttons, the reader link on the serial port it is given,
-// and the notification-area icon. A station derives from it, fills in Timer1_Timer (the start
-// of its read loop) and adds its own controls to stationArea().
+// and the notification-area icon made by the maker it is given. A station derives from
+// it, fills in Timer1_Timer (the start of its read loop) and adds its own controls to
+// stationArea().
 class StationWindow : public QWidget {
     Q_OBJECT
 public:
-    // `port` (the station's `Comm1`) must outlive the window.
-    StationWindow(const StationOptions &options, SerialPort *port, QWidget *parent = nullptr);
+    StationWindow(const StationOptions &options, const StationDevices &devices, QWidget *parent = nullptr);
     ~StationWindow() override;
 
     // Controls, named as in the station's design.
@@ -110,6 +121,8 @@ public:
 
     // Where a station adds its own controls.
     QVBoxLayout *stationArea() const { return m_stationArea; }
+    // The station's sound player, for its read loop.
+    Sound &sound() const { return m_sound; }
 
 public slots:
     void clear_Click();
@@ -137,6 +150,7 @@ private:
     void rele(int relay, std::function<void()> done);
 
     StationOptions m_options;
+    Sound &m_sound;
     reader::ReaderLink *m_link = nullptr;
     TrayIcon *m_tray = nullptr;
     bool m_restoring = false; // restored from the notification area, not yet on screen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/service.h"
 #include "platform/tray/trayicon.h"
 
 #include <QString>

@@ -51,7 +51,7 @@ public:
 
 class Loop : public ::testing::Test {
 protected:
-    Loop() : clockService(&clock), soundService(&sound), boxService(&boxes)
+    Loop() : clockService(&clock), boxService(&boxes)
     {
         clock.setNow(QDateTime(QDate(2026, 3, 7), QTime(9, 0, 0)));
         fake = new FakeSerialPort;
@@ -78,7 +78,7 @@ protected:
     {
         cfg.RitardoRipetizione = lockout;
         cfg.TempoRele = view.tempo;
-        loop = new LeggiTessere(*port, view, folder.path(), cfg);
+        loop = new LeggiTessere(*port, view, sound, folder.path(), cfg);
         loop->leggitessere();
     }
     // Presents lines and waits until `n` lines in all have been handled.
@@ -98,7 +98,6 @@ protected:
     FakeClock clock;
     ScopedService<Clock> clockService;
     FakeSound sound;
-    ScopedService<Sound> soundService;
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService;
     TempFolder folder;

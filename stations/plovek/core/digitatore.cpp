@@ -54,7 +54,7 @@ QString nomeRiga(const QByteArray &line)
     return out;
 }
 
-Digitatore::Digitatore(QObject *parent) : QObject(parent)
+Digitatore::Digitatore(Keystrokes &keys, QObject *parent) : QObject(parent), m_keys(keys)
 {
     m_pausa.setSingleShot(true);
     m_pausa.setTimerType(Qt::PreciseTimer);
@@ -74,7 +74,7 @@ bool Digitatore::digita(QList<Tasto> plan, int delayMs, Done done, std::function
     m_stillWanted = std::move(stillWanted);
     m_dalTasto.invalidate();
     ++m_riga;
-    if (keystrokes().ready()) {
+    if (m_keys.ready()) {
         m_pausa.start(0);
         return true;
     }
@@ -87,7 +87,7 @@ void Digitatore::attendiStrada()
     // The desktop may first ask its user, at the start of a line or after it ended the
     // session in the middle of one: the keys not taken yet wait, in order.
     const int riga = m_riga;
-    keystrokes().prepare([guard = QPointer<Digitatore>(this), riga](bool ok) {
+    m_keys.prepare([guard = QPointer<Digitatore>(this), riga](bool ok) {
         if (!guard || guard->m_riga != riga || !guard->m_busy)
             return;
         // Answered from the event loop, never from within digita().
@@ -103,7 +103,7 @@ void Digitatore::attendiStrada()
             } else if (ok) {
                 guard->m_pausa.start(0);
             } else {
-                guard->fine(false, keystrokes().lastError());
+                guard->fine(false, guard->m_keys.lastError());
             }
         });
     });
@@ -155,30 +155,30 @@ void Digitatore::prossimo()
         fine(true, {});
         return;
     }
-    if (!keystrokes().ready()) {
+    if (!m_keys.ready()) {
         attendiStrada();
         return;
     }
     const Tasto t = m_plan[m_next];
     if (!t.isKey) {
-        if (const int hold = keystrokes().holdMs(t.ch); hold > 0) {
+        if (const int hold = m_keys.holdMs(t.ch); hold > 0) {
             m_pausa.start(hold);
             return;
         }
     }
-    const bool sent = t.isKey ? keystrokes().pressKey(t.key) : keystrokes().typeChar(t.ch);
+    const bool sent = t.isKey ? m_keys.pressKey(t.key) : m_keys.typeChar(t.ch);
     if (!sent) {
         // The way closed between two keys: this one waits for it to open again.
-        if (!keystrokes().ready())
+        if (!m_keys.ready())
             attendiStrada();
         else
-            fine(false, keystrokes().lastError());
+            fine(false, m_keys.lastError());
         return;
     }
     // The next key only once the desktop has taken this one: nothing piles up on the way,
     // and a key it never took is sent again, none twice.
     const int riga = m_riga;
-    keystrokes().whenTaken([guard = QPointer<Digitatore>(this), riga](bool taken) {
+    m_keys.whenTaken([guard = QPointer<Digitatore>(this), riga](bool taken) {
         if (!guard || guard->m_riga != riga || !guard->m_busy)
             return;
         if (!taken) {

@@ -45,7 +45,8 @@ QString nomeRiga(const QByteArray &line);
 class Digitatore : public QObject {
     Q_OBJECT
 public:
-    explicit Digitatore(QObject *parent = nullptr);
+    // `keys` must outlive the typist.
+    explicit Digitatore(Keystrokes &keys, QObject *parent = nullptr);
 
     // done(true) when every keystroke was sent; done(false, why) when one could not be,
     // the rest of the line left out. Called from the event loop, never from within
@@ -69,6 +70,7 @@ private:
     void attendi();
     void attendiStrada();
 
+    Keystrokes &m_keys;
     QList<Tasto> m_plan;
     qsizetype m_next = 0; // the first key not taken yet
     int m_perse = 0;

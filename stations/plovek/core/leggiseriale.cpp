@@ -5,8 +5,8 @@
 
 namespace zorv::stations::plovek {
 
-LeggiSeriale::LeggiSeriale(reader::ReaderLink &link, PlovekView &view, QObject *parent)
-    : QObject(parent), m_link(link), m_view(view)
+LeggiSeriale::LeggiSeriale(reader::ReaderLink &link, PlovekView &view, Sound &sound, Keystrokes &keys, QObject *parent)
+    : QObject(parent), m_link(link), m_view(view), m_sound(sound), m_digitatore(keys)
 {
     m_riprova.setInterval(kRiprovaMs);
     connect(&m_riprova, &QTimer::timeout, this, &LeggiSeriale::riprova);
@@ -134,7 +134,7 @@ void LeggiSeriale::gestisciRiga(const QByteArray &line)
     m_view.mostraRiga(line);
     const QByteArray text = line.left(line.size() - 1);
     if (m_view.impostazioni().Check1 != 0) {
-        sound().play(percorsoBeep(), [this, text] { inviadati(text); });
+        m_sound.play(percorsoBeep(), [this, text] { inviadati(text); });
         return;
     }
     inviadati(text);

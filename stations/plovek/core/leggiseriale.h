@@ -10,6 +10,11 @@
 #include <QString>
 #include <QTimer>
 
+namespace zorv {
+class Keystrokes;
+class Sound;
+} // namespace zorv
+
 namespace zorv::stations::plovek {
 
 // What the wedge's read loop reads from and asks of its window.
@@ -41,11 +46,12 @@ public:
 // garbage) as they come, also while a line is handled (the beep, the typing, the desktop
 // asking its user): the lines read meanwhile wait their turn in a queue of at most
 // kMaxRigheInAttesa lines and kMaxByteInAttesa bytes; a line that finds it full is left
-// untyped, and the log box says so.
+// untyped, and the log box says so. The beep plays on `sound`, the lines are typed through
+// `keys`; both must outlive the loop.
 class LeggiSeriale : public QObject {
     Q_OBJECT
 public:
-    LeggiSeriale(reader::ReaderLink &link, PlovekView &view, QObject *parent = nullptr);
+    LeggiSeriale(reader::ReaderLink &link, PlovekView &view, Sound &sound, Keystrokes &keys, QObject *parent = nullptr);
 
     // Starts the loop; it runs for the life of the program.
     void leggiseriale();
@@ -90,6 +96,7 @@ private:
 
     reader::ReaderLink &m_link;
     PlovekView &m_view;
+    Sound &m_sound;
     Digitatore m_digitatore;
     QTimer m_riprova;
     int m_porta = 0;

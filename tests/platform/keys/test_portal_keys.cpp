@@ -204,7 +204,6 @@ namespace {
 class PortalLineTest : public PortalKeysTest {
 protected:
     PortalKeystrokes keys{portal, tokenPath()};
-    ScopedService<Keystrokes> installed{&keys};
 };
 
 } // namespace
@@ -218,7 +217,7 @@ TEST_F(PortalLineTest, ALineWaitsWholeForTheConsentAndIsTypedOnceGiven)
     ini.Combo2 = 5; // {ENTER}
     ini.Combo4 = 1;
     portal.holdStart = true;
-    Digitatore d;
+    Digitatore d(keys);
     std::optional<bool> ok;
     ASSERT_TRUE(d.digita(pianoRiga(ini, "A1"), 0, [&](bool r, const QString &) { ok = r; }));
     ASSERT_TRUE(test::waitUntil([&] { return portal.calls.size() == 3; }));
@@ -234,7 +233,7 @@ TEST_F(PortalLineTest, ALineTheDesktopRefusesIsNotTypedAndTheNextLineAsksAgain)
 {
     using namespace zorv::stations::plovek;
     portal.startOutcome = Outcome::Refused;
-    Digitatore d;
+    Digitatore d(keys);
     std::optional<bool> ok;
     QString why;
     d.digita(pianoRiga(PlovekIni(), "AB"), 0, [&](bool r, const QString &w) {
@@ -379,7 +378,7 @@ TEST_F(PortalLineTest, ALineCutByTheEndOfTheSessionGoesOnInANewOneWithNoKeyLostO
         if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == 5)
             portal.closeFromDesktop(key.section(' ', 1));
     };
-    Digitatore d;
+    Digitatore d(keys);
     std::optional<bool> ok;
     ASSERT_TRUE(d.digita(pianoRiga(ini, "ABCDEFGHIJ"), 0, [&](bool r, const QString &) { ok = r; }));
     ASSERT_TRUE(test::waitUntil([&] { return ok.has_value(); }));
@@ -402,7 +401,7 @@ TEST_F(PortalLineTest, ALineCutAndNotResumedSaysWhereItWasCut)
             portal.closeFromDesktop(key.section(' ', 1));
         }
     };
-    Digitatore d;
+    Digitatore d(keys);
     std::optional<bool> ok;
     QString why;
     d.digita(pianoRiga(PlovekIni(), "ABCDEFGHIJ"), 0, [&](bool r, const QString &w) {
@@ -423,7 +422,7 @@ TEST_F(PortalLineTest, KeysGoOneAtATimeAsThePortalTakesThem)
     keys.prepare({});
     ASSERT_TRUE(test::waitUntil([&] { return keys.ready(); }));
     portal.holdKeys = true;
-    Digitatore d;
+    Digitatore d(keys);
     bool done = false;
     d.digita(pianoRiga(PlovekIni(), "xyz"), 0, [&](bool, const QString &) { done = true; });
     for (int i = 1; i <= 3; ++i) {

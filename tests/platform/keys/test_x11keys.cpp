@@ -31,7 +31,6 @@ protected:
 
     KeyRecorder recorder;
     X11Keystrokes keys;
-    ScopedService<Keystrokes> installed{&keys};
 };
 
 TEST_F(X11KeysTest, EveryKeyStringProducesTheKeyItNames)
@@ -105,7 +104,7 @@ TEST_F(X11KeysTest, MoreDistinctMissingCharactersThanSpareKeycodesStillArrive)
             line += char(c);
     }
     line += line;
-    stations::plovek::Digitatore typist;
+    stations::plovek::Digitatore typist(keys);
     bool done = false, ok = false;
     typist.digita(stations::plovek::pianoRiga(stations::plovek::PlovekIni(), line), 0,
                   [&](bool r, const QString &) {

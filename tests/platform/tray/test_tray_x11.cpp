@@ -258,7 +258,7 @@ protected:
 
     void open()
     {
-        window = std::make_unique<ControlloWindow>(&port, folder.path());
+        window = std::make_unique<ControlloWindow>(StationDevices{port, sound, icons}, folder.path());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(waitUntil([&] { return xid() != None && desk.viewable(xid()); }));
@@ -285,14 +285,12 @@ protected:
     FakeClock clock;
     ScopedService<Clock> clockService{&clock};
     FakeSound sound;
-    ScopedService<Sound> soundService{&sound};
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService{&boxes};
     FakeLauncher launcher;
     ScopedService<ProgramLauncher> launcherService{&launcher};
     FakeSerialPort port;
     Maker<TrayIcon> icons = Maker<TrayIcon>::of<QtTrayIcon>();
-    ScopedService<Maker<TrayIcon>> iconsService{&icons};
     TempFolder folder;
     std::unique_ptr<ControlloWindow> window;
 };

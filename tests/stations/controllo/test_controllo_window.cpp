@@ -31,8 +31,7 @@ const QByteArray kA = "AAAAAAAAAAAA";
 
 class Window : public ::testing::Test {
 protected:
-    Window()
-        : clockService(&clock), soundService(&sound), boxService(&boxes), launcherService(&launcher)
+    Window() : clockService(&clock), boxService(&boxes), launcherService(&launcher)
     {
         clock.setNow(QDateTime(QDate(2026, 3, 7), QTime(9, 0, 0)));
         folder.write(QStringLiteral("porta.cfg"), portaCfg("5", "30", "A", "4"));
@@ -49,7 +48,7 @@ protected:
             if (frame.startsWith("C0") || frame.startsWith("B3"))
                 port->receive("OK\r");
         };
-        window = new ControlloWindow(fake, folder.path());
+        window = new ControlloWindow({*fake, sound, icons}, folder.path());
         fake->setParent(window); // goes with the window, after its link
         return *window;
     }
@@ -65,7 +64,6 @@ protected:
     FakeClock clock;
     ScopedService<Clock> clockService;
     FakeSound sound;
-    ScopedService<Sound> soundService;
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService;
     FakeLauncher launcher;
@@ -75,7 +73,6 @@ protected:
         tray->available = trayAvailable;
         return tray;
     }};
-    ScopedService<Maker<TrayIcon>> iconsService{&icons};
     TempFolder folder;
     FakeSerialPort *fake = nullptr;
     FakeTrayIcon *tray = nullptr;

@@ -97,7 +97,7 @@ void onceWaiting(SerialPort &port, int bytes, int limitMs, QObject *context, std
 
 class Reader : public ::testing::Test {
 protected:
-    Reader() : clockService(&clock), soundService(&sound), boxService(&boxes)
+    Reader() : clockService(&clock), boxService(&boxes)
     {
         clock.setNow(QDateTime(QDate(2026, 3, 7), QTime(18, 30, 15)));
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
@@ -113,7 +113,7 @@ protected:
     ControlloWindow *make()
     {
         auto *port = new QtSerialPort;
-        window = new ControlloWindow(port, folder.path());
+        window = new ControlloWindow({*port, sound, icons}, folder.path());
         port->setParent(window);
         return window;
     }
@@ -134,11 +134,9 @@ protected:
     FakeClock clock;
     ScopedService<Clock> clockService;
     FakeSound sound;
-    ScopedService<Sound> soundService;
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService;
     Maker<TrayIcon> icons = noNotificationArea();
-    ScopedService<Maker<TrayIcon>> iconsService{&icons};
     TempFolder home;
     TempFolder folder;
     emulator::ReaderEmulator emulator;

@@ -53,7 +53,8 @@ protected:
     void start(bool runTimer = true)
     {
         zorv::SerialPort *port = makePort();
-        window = std::make_unique<zorv::stations::plovek::PlovekWindow>(port);
+        const zorv::stations::StationDevices devices{*port, sound, icons};
+        window = std::make_unique<zorv::stations::plovek::PlovekWindow>(devices, *typing);
         port->setParent(window.get()); // goes with the window, after its link
         m_counting = false;
         m_handled = 0;
@@ -99,14 +100,13 @@ protected:
         tray = t;
         return t;
     }};
-    zorv::ScopedService<zorv::Maker<zorv::TrayIcon>> iconsInstalled{&icons};
     zorv::FakeMessageBoxes boxes;
     zorv::ScopedService<zorv::MessageBoxes> boxesInstalled{&boxes};
     zorv::FakeSound sound;
-    zorv::ScopedService<zorv::Sound> soundInstalled{&sound};
     KeyRecorder recorder;
     zorv::X11Keystrokes keys;
-    zorv::ScopedService<zorv::Keystrokes> keysInstalled{&keys};
+    // What the next window types through: the X keystrokes unless a test says otherwise.
+    zorv::Keystrokes *typing = &keys;
     QPointer<zorv::FakeSerialPort> line;
     QPointer<zorv::FakeTrayIcon> tray;
     std::optional<int> ended;

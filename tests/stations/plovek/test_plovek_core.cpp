@@ -260,12 +260,11 @@ class DigitatoreTest : public ::testing::Test {
 protected:
     test::SystemClockInstalled clock;
     FakeKeystrokes keys;
-    ScopedService<Keystrokes> installed{&keys};
 };
 
 TEST_F(DigitatoreTest, SendsEveryKeyInOrderThenReports)
 {
-    Digitatore d;
+    Digitatore d(keys);
     bool done = false, ok = false;
     ASSERT_TRUE(d.digita(pianoRiga(conTasti(11, 2, 5, 1, 0, 0), "ABC"), 0, [&](bool r, const QString &) {
         done = true;
@@ -282,7 +281,7 @@ TEST_F(DigitatoreTest, SendsEveryKeyInOrderThenReports)
 
 TEST_F(DigitatoreTest, PausesTheDelayAfterEveryKeyTheLastOneIncluded)
 {
-    Digitatore d;
+    Digitatore d(keys);
     qint64 doneAt = -1;
     QElapsedTimer since;
     since.start();
@@ -299,7 +298,7 @@ TEST_F(DigitatoreTest, PausesTheDelayAfterEveryKeyTheLastOneIncluded)
 TEST_F(DigitatoreTest, AKeyThatCannotBeSentEndsTheLineWithItsReason)
 {
     keys.failWith = QStringLiteral("no X display");
-    Digitatore d;
+    Digitatore d(keys);
     bool done = false, ok = true;
     QString why;
     d.digita(pianoRiga(PlovekIni(), "ABC"), 0, [&](bool r, const QString &w) {

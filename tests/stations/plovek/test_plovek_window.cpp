@@ -455,7 +455,8 @@ class PlovekPortalTest : public PlovekFixture {
 protected:
     FakeRemoteDesktopPortal portal;
     zorv::PortalKeystrokes portalKeys{portal, home.path() + QStringLiteral("/zorv900/plovek-typing.token")};
-    zorv::ScopedService<zorv::Keystrokes> portalInstalled{&portalKeys};
+
+    PlovekPortalTest() { typing = &portalKeys; }
 };
 
 } // namespace
