@@ -26,8 +26,9 @@ const QString kErrore = QStringLiteral("ERRORE");
 
 } // namespace
 
-ElencoWindow::ElencoWindow(Printer &printer, QWidget *parent, Layout layout, const char *name, const QString &caption)
-    : QDialog(parent), m_printer(printer), m_layout(layout)
+ElencoWindow::ElencoWindow(Printer &printer, DbState &state, QWidget *parent, Layout layout, const char *name,
+                           const QString &caption)
+    : QDialog(parent), m_printer(printer), m_state(state), m_layout(layout)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
@@ -45,7 +46,7 @@ ElencoWindow::ElencoWindow(Printer &printer, QWidget *parent, Layout layout, con
 
     riepilogo1 = new QListView(this);
     riepilogo1->setObjectName(QStringLiteral("riepilogo1"));
-    m_list = new CustomerListBox(riepilogo1, layout, this, m_printer);
+    m_list = new CustomerListBox(riepilogo1, layout, this, m_printer, m_state);
     riepilogo1->setMinimumWidth(QFontMetrics(riepilogo1->font()).horizontalAdvance(QString(78, QLatin1Char('W'))));
     riepilogo1->setMinimumHeight(QFontMetrics(riepilogo1->font()).lineSpacing() * 20);
 
@@ -128,7 +129,7 @@ bool ElencoWindow::preparaelenco()
     Etichetta2->clear();
     Etichetta3->clear();
     m_list->clear();
-    const QString why = registryOpenError(db().FileClienti);
+    const QString why = registryOpenError(m_state.FileClienti);
     if (!why.isEmpty()) {
         errore(why);
         return false;
@@ -138,7 +139,7 @@ bool ElencoWindow::preparaelenco()
 
 bool ElencoWindow::riempi(const Filter &filter)
 {
-    const Listing listing = listRegistry(db().FileClienti, m_layout, filter);
+    const Listing listing = listRegistry(m_state.FileClienti, m_layout, filter);
     m_list->setLines(listing.lines);
     if (!listing.error.isEmpty()) {
         errore(listing.error);
@@ -175,7 +176,7 @@ bool ElencoWindow::elencafiltro(const Filter &filter)
 
 void ElencoWindow::elencacitta()
 {
-    const QString city = db().CittaScelta;
+    const QString city = m_state.CittaScelta;
     Etichetta2->setText(QStringLiteral(" Citta' :"));
     if (elencafiltro({Filter::City, city}))
         messages().msgBox(QStringLiteral("Citta': ") + city + QStringLiteral(" non presente in archivio"), style::Ok,
@@ -184,7 +185,7 @@ void ElencoWindow::elencacitta()
 
 void ElencoWindow::elencastato()
 {
-    elencafiltro({Filter::Stato, db().StatoScelto});
+    elencafiltro({Filter::Stato, m_state.StatoScelto});
 }
 
 void ElencoWindow::Comando1_Click()
@@ -200,20 +201,20 @@ bool ElencoWindow::chiedifiltro(QString &variable)
     if (m_busy || !preparaelenco())
         return false;
     variable.clear();
-    Prompt prompt(this);
+    Prompt prompt(variable, this);
     prompt.exec();
     return !variable.isEmpty();
 }
 
 void ElencoWindow::Comando2_Click()
 {
-    if (chiedifiltro<Statin>(db().StatoScelto))
+    if (chiedifiltro<Statin>(m_state.StatoScelto))
         elencastato();
 }
 
 void ElencoWindow::Comando3_Click()
 {
-    if (chiedifiltro<City>(db().CittaScelta))
+    if (chiedifiltro<City>(m_state.CittaScelta))
         elencacitta();
 }
 
@@ -224,7 +225,7 @@ Printer *ElencoWindow::chiediintervallo(double *from, double *to)
     Printer &out = m_printer;
     if (!out.begin())
         return nullptr;
-    Minmax range(this);
+    Minmax range(m_state, this);
     range.preset(m_list->count());
     range.exec();
     if (range.from() == 0) {
@@ -252,7 +253,7 @@ void ElencoWindow::Comando4_Click()
     job.layout = m_layout;
     job.from = from;
     job.to = to;
-    job.fileClienti = db().FileClienti;
+    job.fileClienti = m_state.FileClienti;
     QString why;
     switch (printList(out, job, &why)) {
     case PrintResult::Printed:
@@ -277,7 +278,7 @@ void ElencoWindow::Comando5_Click()
     if (!device)
         return;
     Printer &out = *device;
-    const QString why = registryOpenError(db().FileClienti);
+    const QString why = registryOpenError(m_state.FileClienti);
     if (!why.isEmpty()) {
         errore(why);
         out.end();
@@ -290,7 +291,7 @@ void ElencoWindow::Comando5_Click()
         return;
     }
     m_labels = std::make_unique<LabelPrintJob>(out, numbersInRange(lines, m_layout, from, to),
-                                               db().FileClienti, m_labelPauseMs);
+                                               m_state.FileClienti, m_labelPauseMs);
     setBusy(true);
     m_labels->start([this, device](const QString &error) {
         if (!error.isEmpty())
@@ -322,13 +323,13 @@ void ElencoWindow::setBusy(bool on)
     }
 }
 
-Elenchi::Elenchi(Printer &printer, QWidget *parent)
-    : ElencoWindow(printer, parent, Layout::Elenchi, "Elenchi", QStringLiteral(" Elenco in Ordine Alfabetico"))
+Elenchi::Elenchi(Printer &printer, DbState &state, QWidget *parent)
+    : ElencoWindow(printer, state, parent, Layout::Elenchi, "Elenchi", QStringLiteral(" Elenco in Ordine Alfabetico"))
 {
 }
 
-Elenco::Elenco(Printer &printer, QWidget *parent)
-    : ElencoWindow(printer, parent, Layout::Elenco, "Elenco", QStringLiteral(" Elenco in Ordine Numerico"))
+Elenco::Elenco(Printer &printer, DbState &state, QWidget *parent)
+    : ElencoWindow(printer, state, parent, Layout::Elenco, "Elenco", QStringLiteral(" Elenco in Ordine Numerico"))
 {
 }
 

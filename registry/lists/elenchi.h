@@ -17,6 +17,10 @@ class KeyPreview;
 class Printer;
 }
 
+namespace zorv::registry {
+struct DbState;
+}
+
 namespace zorv::registry::lists {
 
 class CustomerListBox;
@@ -60,7 +64,8 @@ public slots:
 
 protected:
     // Prints, and the cards it opens print, on `printer`.
-    ElencoWindow(Printer &printer, QWidget *parent, Layout layout, const char *name, const QString &caption);
+    ElencoWindow(Printer &printer, DbState &state, QWidget *parent, Layout layout, const char *name,
+                 const QString &caption);
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -82,6 +87,7 @@ private:
     void setBusy(bool on);
 
     Printer &m_printer;
+    DbState &m_state;
     Layout m_layout;
     CustomerListBox *m_list = nullptr;
     KeyPreview *m_keys = nullptr;
@@ -94,14 +100,14 @@ private:
 class Elenchi : public ElencoWindow {
     Q_OBJECT
 public:
-    explicit Elenchi(Printer &printer, QWidget *parent = nullptr);
+    Elenchi(Printer &printer, DbState &state, QWidget *parent = nullptr);
 };
 
 // " Elenco in Ordine Numerico": lines begin with the customer number.
 class Elenco : public ElencoWindow {
     Q_OBJECT
 public:
-    explicit Elenco(Printer &printer, QWidget *parent = nullptr);
+    Elenco(Printer &printer, DbState &state, QWidget *parent = nullptr);
 };
 
 } // namespace zorv::registry::lists

@@ -1,6 +1,5 @@
 #include "registry/lists/filterprompt.h"
 
-#include "registry/ui/dbstate.h"
 #include "platform/widgets/keypreview.h"
 #include "registry/lists/listsupport.h"
 #include "platform/text.h"
@@ -78,10 +77,13 @@ void FilterPrompt::Testo1_Change()
     }
 }
 
-City::City(QWidget *parent) : FilterPrompt(parent, "city", QStringLiteral(" Citta'"), 24, 24, &db().CittaScelta) {}
+City::City(QString &variable, QWidget *parent)
+    : FilterPrompt(parent, "city", QStringLiteral(" Citta'"), 24, 24, &variable)
+{
+}
 
-Statin::Statin(QWidget *parent)
-    : FilterPrompt(parent, "Statin", QStringLiteral(" Stato "), 20, 15, &db().StatoScelto)
+Statin::Statin(QString &variable, QWidget *parent)
+    : FilterPrompt(parent, "Statin", QStringLiteral(" Stato "), 20, 15, &variable)
 {
 }
 

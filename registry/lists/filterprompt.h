@@ -37,18 +37,18 @@ private:
     KeyPreview *m_keys = nullptr;
 };
 
-// The city for the " Citta'" listing, into CittaScelta.
+// The city for the " Citta'" listing, into `variable` (CittaScelta).
 class City : public FilterPrompt {
     Q_OBJECT
 public:
-    explicit City(QWidget *parent = nullptr);
+    explicit City(QString &variable, QWidget *parent = nullptr);
 };
 
-// The credit ("Accessi") for the " Stato " listing, into StatoScelto.
+// The credit ("Accessi") for the " Stato " listing, into `variable` (StatoScelto).
 class Statin : public FilterPrompt {
     Q_OBJECT
 public:
-    explicit Statin(QWidget *parent = nullptr);
+    explicit Statin(QString &variable, QWidget *parent = nullptr);
 };
 
 } // namespace zorv::registry::lists

@@ -16,8 +16,9 @@
 
 namespace zorv::registry::lists {
 
-QuickList::QuickList(Printer &printer, QWidget *parent, Layout layout, const char *name, const QString &caption)
-    : QDialog(parent)
+QuickList::QuickList(Printer &printer, DbState &state, QWidget *parent, Layout layout, const char *name,
+                     const QString &caption)
+    : QDialog(parent), m_state(state)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
@@ -29,7 +30,7 @@ QuickList::QuickList(Printer &printer, QWidget *parent, Layout layout, const cha
     styleHeader(Etichetta1, header(layout));
     riepilogo1 = new QListView(this);
     riepilogo1->setObjectName(QStringLiteral("riepilogo1"));
-    m_list = new CustomerListBox(riepilogo1, layout, this, printer);
+    m_list = new CustomerListBox(riepilogo1, layout, this, printer, m_state);
     const QFontMetrics metrics(riepilogo1->font());
     riepilogo1->setFixedSize(metrics.horizontalAdvance(QString(34, QLatin1Char('W'))), metrics.lineSpacing() * 18);
 
@@ -87,7 +88,7 @@ bool QuickList::Form_KeyDown(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_F9)
         return false;
-    db().StampaDa = 0;
+    m_state.StampaDa = 0;
     close();
     return true;
 }
@@ -100,7 +101,7 @@ void QuickList::ricarica()
 
 void QuickList::caricalista()
 {
-    const Listing listing = listRegistry(db().FileClienti, m_list->layout());
+    const Listing listing = listRegistry(m_state.FileClienti, m_list->layout());
     m_list->setLines(listing.lines);
     if (!listing.error.isEmpty()) {
         messages().msgBox(listing.error, style::Ok, QStringLiteral("ERRORE"));
@@ -120,13 +121,13 @@ void QuickList::Command3_Click()
     close();
 }
 
-Lista::Lista(Printer &printer, QWidget *parent)
-    : QuickList(printer, parent, Layout::Lista, "lista", QStringLiteral("Lista Clienti (Alfabetico)"))
+Lista::Lista(Printer &printer, DbState &state, QWidget *parent)
+    : QuickList(printer, state, parent, Layout::Lista, "lista", QStringLiteral("Lista Clienti (Alfabetico)"))
 {
 }
 
-Lista1::Lista1(Printer &printer, QWidget *parent)
-    : QuickList(printer, parent, Layout::Lista1, "lista1", QStringLiteral("Lista Clienti (Numerico)"))
+Lista1::Lista1(Printer &printer, DbState &state, QWidget *parent)
+    : QuickList(printer, state, parent, Layout::Lista1, "lista1", QStringLiteral("Lista Clienti (Numerico)"))
 {
 }
 

@@ -15,6 +15,10 @@ class KeyPreview;
 class Printer;
 }
 
+namespace zorv::registry {
+struct DbState;
+}
+
 namespace zorv::registry::lists {
 
 class CustomerListBox;
@@ -40,7 +44,8 @@ public slots:
 
 protected:
     // The cards it opens print on `printer`.
-    QuickList(Printer &printer, QWidget *parent, Layout layout, const char *name, const QString &caption);
+    QuickList(Printer &printer, DbState &state, QWidget *parent, Layout layout, const char *name,
+              const QString &caption);
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -51,6 +56,7 @@ private:
     void ricarica();
     void caricalista();
 
+    DbState &m_state;
     CustomerListBox *m_list = nullptr;
     KeyPreview *m_keys = nullptr;
     int m_primaVolta = 0;
@@ -60,14 +66,14 @@ private:
 class Lista : public QuickList {
     Q_OBJECT
 public:
-    explicit Lista(Printer &printer, QWidget *parent = nullptr);
+    Lista(Printer &printer, DbState &state, QWidget *parent = nullptr);
 };
 
 // "Lista Clienti (Numerico)": lines begin with the customer number.
 class Lista1 : public QuickList {
     Q_OBJECT
 public:
-    explicit Lista1(Printer &printer, QWidget *parent = nullptr);
+    Lista1(Printer &printer, DbState &state, QWidget *parent = nullptr);
 };
 
 } // namespace zorv::registry::lists

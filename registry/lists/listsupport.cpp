@@ -36,13 +36,13 @@ void setCardOpener(CardOpener opener)
     cardOpener() = std::move(opener);
 }
 
-void openCard(QWidget *parent, Printer &printer)
+void openCard(QWidget *parent, Printer &printer, DbState &state)
 {
     if (cardOpener()) {
         cardOpener()(parent);
         return;
     }
-    Visual::mostra(parent, printer);
+    Visual::mostra(parent, printer, state);
 }
 
 void rangeRefused()
@@ -78,9 +78,10 @@ void styleInfo(QLabel *label)
     label->setPalette(p);
 }
 
-CustomerListBox::CustomerListBox(QListView *view, Layout layout, QWidget *window, Printer &printer)
+CustomerListBox::CustomerListBox(QListView *view, Layout layout, QWidget *window, Printer &printer,
+                                 DbState &state)
     : QObject(view), m_view(view), m_model(new QStringListModel(view)), m_layout(layout), m_window(window),
-      m_printer(printer)
+      m_printer(printer), m_state(state)
 {
     m_view->setModel(m_model);
     m_view->setUniformItemSizes(true);
@@ -122,9 +123,9 @@ void CustomerListBox::pick(bool open)
     if (count() == 0)
         return;
     const int row = selectedRow();
-    db().NumCliente = row < 0 ? 0 : numberOnLine(m_layout, m_model->stringList().at(row));
-    if (open && db().NumCliente != 0)
-        openCard(m_window, m_printer);
+    m_state.NumCliente = row < 0 ? 0 : numberOnLine(m_layout, m_model->stringList().at(row));
+    if (open && m_state.NumCliente != 0)
+        openCard(m_window, m_printer, m_state);
 }
 
 bool CustomerListBox::eventFilter(QObject *watched, QEvent *event)

@@ -17,13 +17,17 @@ namespace zorv {
 class Printer;
 }
 
+namespace zorv::registry {
+struct DbState;
+}
+
 namespace zorv::registry::lists {
 
-// Opens the customer card for DbState::NumCliente, modally over `parent`, printing on
+// Opens the customer card for `state`'s NumCliente, modally over `parent`, printing on
 // `printer`. Tests put a stand-in in its place; nullptr restores the card.
 using CardOpener = std::function<void(QWidget *parent)>;
 void setCardOpener(CardOpener opener);
-void openCard(QWidget *parent, Printer &printer);
+void openCard(QWidget *parent, Printer &printer, DbState &state);
 
 // "Intervallo di stampa errato" under "(!)": a range of lines the print refuses.
 void rangeRefused();
@@ -37,8 +41,8 @@ void styleInfo(QLabel *label);                           // Fixedsys 9 pt, blue
 // line per customer. The customer number on a line is read by the window's layout.
 class CustomerListBox : public QObject {
 public:
-    // The cards it opens print on `printer`.
-    CustomerListBox(QListView *view, Layout layout, QWidget *window, Printer &printer);
+    // The number picked goes into `state`; the cards it opens print on `printer`.
+    CustomerListBox(QListView *view, Layout layout, QWidget *window, Printer &printer, DbState &state);
 
     QListView *view() const { return m_view; }
     QStringListModel *model() const { return m_model; }
@@ -63,6 +67,7 @@ private:
     Layout m_layout;
     QWidget *m_window;
     Printer &m_printer;
+    DbState &m_state;
 };
 
 } // namespace zorv::registry::lists

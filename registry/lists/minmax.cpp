@@ -30,7 +30,7 @@ int stored(double value)
 
 } // namespace
 
-Minmax::Minmax(QWidget *parent) : QDialog(parent)
+Minmax::Minmax(DbState &state, QWidget *parent) : QDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("minmax"));
     setWindowTitle(QStringLiteral("Da....  A...."));
@@ -117,8 +117,8 @@ void Minmax::Command1_Click()
 {
     m_from = numbers::leadingNumber(Text1->text());
     m_to = numbers::leadingNumber(Text2->text());
-    db().StampaDa = stored(m_from);
-    db().StampaA = stored(m_to);
+    m_state.StampaDa = stored(m_from);
+    m_state.StampaA = stored(m_to);
     if (m_from == 0 || m_to == 0) {
         rangeRefused();
         Text1->clear();
@@ -138,7 +138,7 @@ void Minmax::reject()
 {
     // Esc, F9 and the window's close button all cancel.
     m_from = 0;
-    db().StampaDa = 0;
+    m_state.StampaDa = 0;
     QDialog::reject();
 }
 

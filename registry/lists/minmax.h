@@ -11,6 +11,10 @@ namespace zorv {
 class KeyPreview;
 }
 
+namespace zorv::registry {
+struct DbState;
+}
+
 namespace zorv::registry::lists {
 
 // "Da....  A....": the first and the last list line to print, into StampaDa and
@@ -18,7 +22,8 @@ namespace zorv::registry::lists {
 class Minmax : public QDialog {
     Q_OBJECT
 public:
-    explicit Minmax(QWidget *parent = nullptr);
+    // The range goes into `state`'s StampaDa and StampaA.
+    explicit Minmax(DbState &state, QWidget *parent = nullptr);
 
     // Text1 = "1", Text2 = the number of lines in the list.
     void preset(int lineCount);
@@ -41,6 +46,7 @@ private:
     bool Form_KeyDown(QKeyEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    DbState &m_state;
     double m_from = 0;
     double m_to = 0;
     KeyPreview *m_keys = nullptr;

@@ -10,14 +10,14 @@
 
 namespace zorv::registry {
 
-canci1::canci1(QWidget *parent) : PromptVerificato("canci1", parent) {}
+canci1::canci1(DbState &state, QWidget *parent) : PromptVerificato(state, "canci1", parent) {}
 
 void canci1::cancellacliente()
 {
-    const int n = db().NumCliente;
+    const int n = m_state.NumCliente;
     if (n == 0)
         return;
-    const RegistryFile registry(db().FileClienti);
+    const RegistryFile registry(m_state.FileClienti);
     const QString error = registry.open();
     if (!error.isEmpty())
         return rifiutaErrore(error);

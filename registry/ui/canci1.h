@@ -9,7 +9,7 @@ namespace zorv::registry {
 class canci1 : public PromptVerificato {
     Q_OBJECT
 public:
-    explicit canci1(QWidget *parent = nullptr);
+    explicit canci1(DbState &state, QWidget *parent = nullptr);
 
 protected:
     void verifica() override { cancellacliente(); }

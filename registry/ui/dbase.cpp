@@ -1,6 +1,5 @@
 #include "registry/ui/dbase.h"
 
-#include "registry/ui/dbstate.h"
 #include "registry/lists/elenchi.h"
 #include "registry/ui/inser.h"
 #include "registry/lists/lista.h"
@@ -173,12 +172,12 @@ Dbase::Dbase(Printer &printer, QWidget *parent) : QMainWindow(parent), m_printer
 void Dbase::Form_Load()
 {
     leggipercorso();
-    db().FileClienti = db().Percorso + QStringLiteral("CLIENTI.DAT");
+    m_state.FileClienti = m_state.Percorso + QStringLiteral("CLIENTI.DAT");
 }
 
 void Dbase::leggipercorso()
 {
-    db().Percorso = paths::readPercorso(QDir::currentPath());
+    m_state.Percorso = paths::readPercorso(QDir::currentPath());
 }
 
 bool Dbase::Form_KeyDown(QKeyEvent *e)
@@ -202,10 +201,10 @@ bool Dbase::Form_KeyDown(QKeyEvent *e)
 
 void Dbase::inse_Click()
 {
-    Inser form(true, this);
+    Inser form(m_state, true, this);
     form.nucli->setEnabled(false);
     // Creates the file when missing; errors here are passed over.
-    const RegistryFile registry(db().FileClienti);
+    const RegistryFile registry(m_state.FileClienti);
     registry.open();
     form.nucli->setText(QString::number(registry.count() + 1));
     form.setWindowTitle(QStringLiteral("Aggiorna"));
@@ -214,13 +213,13 @@ void Dbase::inse_Click()
 
 void Dbase::Modi_Click()
 {
-    Inser form(false, this);
+    Inser form(m_state, false, this);
     form.exec();
 }
 
 void Dbase::cance_Click()
 {
-    canci1 prompt(this);
+    canci1 prompt(m_state, this);
     prompt.exec();
 }
 
@@ -234,24 +233,24 @@ void Dbase::Uscio_Click()
 
 void Dbase::sch_Click()
 {
-    schei::mostra(this, m_printer);
+    schei::mostra(this, m_printer, m_state);
 }
 
 void Dbase::Tro_Click()
 {
-    Trovi search(m_printer, this);
+    Trovi search(m_printer, m_state, this);
     search.exec();
 }
 
 void Dbase::listalf_Click()
 {
-    lists::Lista window(m_printer, this);
+    lists::Lista window(m_printer, m_state, this);
     window.exec();
 }
 
 void Dbase::lisnum_Click()
 {
-    lists::Lista1 window(m_printer, this);
+    lists::Lista1 window(m_printer, m_state, this);
     window.exec();
 }
 
@@ -259,13 +258,13 @@ void Dbase::lisnum_Click()
 
 void Dbase::el_Click()
 {
-    lists::Elenchi window(m_printer, this);
+    lists::Elenchi window(m_printer, m_state, this);
     window.exec();
 }
 
 void Dbase::elenum_Click()
 {
-    lists::Elenco window(m_printer, this);
+    lists::Elenco window(m_printer, m_state, this);
     window.exec();
 }
 
@@ -313,7 +312,7 @@ void Dbase::Command1_Click()
 void Dbase::esporta()
 {
     const QString here = QDir::currentPath();
-    const ExportResult r = esportaarchivio(db().FileClienti, leggidestinazione(here), here);
+    const ExportResult r = esportaarchivio(m_state.FileClienti, leggidestinazione(here), here);
     switch (r.outcome) {
     case ExportResult::Empty:
         messages().msgBox(QStringLiteral("File anagrafiche Vuoto o inesistente !"), 256, QStringLiteral("ESPORTA"));

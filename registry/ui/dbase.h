@@ -1,5 +1,7 @@
 #pragma once
 
+#include "registry/ui/dbstate.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -25,6 +27,9 @@ public:
     // The card and the lists it opens print on `printer`, whose begin() shows the print
     // dialog before every print; it outlives the window.
     explicit Dbase(Printer &printer, QWidget *parent = nullptr);
+
+    // The values its windows hand to one another; each window it opens gets it.
+    DbState &state() { return m_state; }
 
     // Menu items.
     QAction *inse = nullptr;    // &File > &Nuovo
@@ -111,6 +116,7 @@ private:
     bool chiedifine(const QString &title);
 
     Printer &m_printer;
+    DbState m_state;
     KeyPreview *m_keys = nullptr;
     bool m_finito = false;
 };

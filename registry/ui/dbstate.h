@@ -5,7 +5,7 @@
 namespace zorv::registry {
 
 // The values database's windows hand to one another (an empty string or 0 means none or
-// cancelled). One instance for the program.
+// cancelled). The main window owns one and hands it to the windows it opens.
 struct DbState {
     QString Percorso;     // data folder, ending in '/'
     QString FileClienti;  // Percorso + "CLIENTI.DAT"
@@ -14,10 +14,6 @@ struct DbState {
     QString StatoScelto;  // "Stato" filter, trimmed and upper case
     int StampaDa = 0;     // first list line to print (0 = cancelled)
     int StampaA = 0;      // last list line to print
-
-    static DbState &instance();
 };
-
-inline DbState &db() { return DbState::instance(); }
 
 } // namespace zorv::registry

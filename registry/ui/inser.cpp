@@ -37,7 +37,8 @@ QLabel *etichetta(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-Inser::Inser(bool nuovoCliente, QWidget *parent) : QDialog(parent), m_nuovoCliente(nuovoCliente)
+Inser::Inser(DbState &state, bool nuovoCliente, QWidget *parent)
+    : QDialog(parent), m_state(state), m_nuovoCliente(nuovoCliente)
 {
     setObjectName(QStringLiteral("Inser"));
     setWindowTitle(QStringLiteral("Modifica"));
@@ -288,7 +289,7 @@ void Inser::mostrarecord()
 void Inser::caricacliente()
 {
     puliscicampi();
-    const RegistryFile registry(db().FileClienti);
+    const RegistryFile registry(m_state.FileClienti);
     auto errore = [](const QString &text) {
         messages().beep();
         messages().msgBox(text, style::Ok, QStringLiteral("ERRORE"));
@@ -398,7 +399,7 @@ void Inser::Comando1_Click()
     }
 
     const Record record = recordModulo();
-    const RegistryFile registry(db().FileClienti);
+    const RegistryFile registry(m_state.FileClienti);
 
     auto errore = [this](const QString &text) {
         // Nothing was written: the form keeps everything typed, so the save can be retried.

@@ -17,13 +17,15 @@ class KeyPreview;
 
 namespace zorv::registry {
 
+struct DbState;
+
 // The customer entry form, the only window that writes customer data. New mode
 // (`nuovoCliente`, the opener disables and presets the number box) appends customers one
 // after another; edit mode loads a customer by number, changes it and writes it back.
 class Inser : public QDialog {
     Q_OBJECT
 public:
-    explicit Inser(bool nuovoCliente, QWidget *parent = nullptr);
+    Inser(DbState &state, bool nuovoCliente, QWidget *parent = nullptr);
 
     bool nuovoCliente() const { return m_nuovoCliente; }
 
@@ -75,6 +77,7 @@ private:
 
     QLineEdit *box(const char *name, int maxLength);
 
+    DbState &m_state;
     KeyPreview *m_keys = nullptr;
     int NumRecord = 0; // the record the next "Salva" writes; 0 = none
     Record m_buffer; // the record last loaded

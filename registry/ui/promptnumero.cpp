@@ -15,7 +15,7 @@
 
 namespace zorv::registry {
 
-PromptNumero::PromptNumero(const char *name, QWidget *parent) : QDialog(parent)
+PromptNumero::PromptNumero(DbState &state, const char *name, QWidget *parent) : QDialog(parent), m_state(state)
 {
     setObjectName(QLatin1String(name));
     setWindowTitle(QStringLiteral(" N. Cliente "));
@@ -64,14 +64,14 @@ bool PromptVerificato::Testo1_KeyPress(int code)
 {
     if (code == kBackspace)
         return false;
-    db().NumCliente = numeroNelTesto();
+    m_state.NumCliente = numeroNelTesto();
     if (code == kEnter) {
-        if (db().NumCliente == 0) {
+        if (m_state.NumCliente == 0) {
             close();
             return true;
         }
         verifica();
-        if (db().NumCliente != 0)
+        if (m_state.NumCliente != 0)
             conferma();
         return true;
     }
@@ -80,14 +80,14 @@ bool PromptVerificato::Testo1_KeyPress(int code)
 
 void PromptVerificato::rifiutaOltre(int count)
 {
-    db().NumCliente = 0;
+    m_state.NumCliente = 0;
     Testo1->clear();
     messages().msgBox(clientiInArchivio(count), style::Ok, QStringLiteral("( Info )"));
 }
 
 void PromptVerificato::rifiutaErrore(const QString &error)
 {
-    db().NumCliente = 0;
+    m_state.NumCliente = 0;
     Testo1->clear();
     messages().msgBox(error, style::Ok, QStringLiteral("ERRORE"));
 }

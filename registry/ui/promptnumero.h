@@ -10,13 +10,16 @@ class KeyPreview;
 
 namespace zorv::registry {
 
+struct DbState;
+
 // The small number prompts of the registry (caption " N. Cliente "): one box of at most
 // 4 characters whose typed characters go through Testo1_KeyPress; Esc and F9 close the
 // prompt whichever control has the focus.
 class PromptNumero : public QDialog {
     Q_OBJECT
 public:
-    explicit PromptNumero(const char *name, QWidget *parent = nullptr);
+    // The number chosen goes into `state`'s NumCliente.
+    PromptNumero(DbState &state, const char *name, QWidget *parent = nullptr);
 
     QLineEdit *Testo1 = nullptr;
 
@@ -28,6 +31,8 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
+
+    DbState &m_state;
 
 private:
     KeyPreview *m_keys = nullptr;

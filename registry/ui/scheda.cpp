@@ -7,7 +7,7 @@
 
 namespace zorv::registry {
 
-scheda::scheda(QWidget *parent) : PromptNumero("scheda", parent)
+scheda::scheda(DbState &state, QWidget *parent) : PromptNumero(state, "scheda", parent)
 {
     connect(Testo1, &QLineEdit::textChanged, this, &scheda::Testo1_Change);
 }
@@ -17,7 +17,7 @@ bool scheda::Testo1_KeyPress(int code)
     if (code == kBackspace)
         return false;
     if (code == kEnter) {
-        db().NumCliente = numeroNelTesto();
+        m_state.NumCliente = numeroNelTesto();
         accept();
         return true;
     }

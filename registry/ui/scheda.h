@@ -9,7 +9,7 @@ namespace zorv::registry {
 class scheda : public PromptNumero {
     Q_OBJECT
 public:
-    explicit scheda(QWidget *parent = nullptr);
+    explicit scheda(DbState &state, QWidget *parent = nullptr);
 
 protected:
     bool Testo1_KeyPress(int code) override;

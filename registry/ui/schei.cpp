@@ -6,18 +6,18 @@
 
 namespace zorv::registry {
 
-schei::schei(QWidget *parent) : PromptVerificato("schei", parent) {}
+schei::schei(DbState &state, QWidget *parent) : PromptVerificato(state, "schei", parent) {}
 
-void schei::mostra(QWidget *parent, Printer &printer)
+void schei::mostra(QWidget *parent, Printer &printer, DbState &state)
 {
     bool card = false;
     {
-        schei prompt(parent);
+        schei prompt(state, parent);
         prompt.exec();
         card = prompt.apriScheda();
     }
     if (card)
-        Visual::mostra(parent, printer);
+        Visual::mostra(parent, printer, state);
 }
 
 void schei::conferma()
@@ -28,14 +28,14 @@ void schei::conferma()
 
 void schei::controllanumero()
 {
-    if (db().NumCliente == 0)
+    if (m_state.NumCliente == 0)
         return;
-    const RegistryFile registry(db().FileClienti);
+    const RegistryFile registry(m_state.FileClienti);
     const QString error = registry.open();
     if (!error.isEmpty())
         return rifiutaErrore(error);
     const int count = registry.count();
-    if (db().NumCliente > count)
+    if (m_state.NumCliente > count)
         rifiutaOltre(count);
 }
 

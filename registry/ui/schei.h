@@ -13,11 +13,11 @@ namespace zorv::registry {
 class schei : public PromptVerificato {
     Q_OBJECT
 public:
-    explicit schei(QWidget *parent = nullptr);
+    explicit schei(DbState &state, QWidget *parent = nullptr);
 
     // The prompt, then, for an accepted number, the card, printing on `printer`; returns
     // when both are closed.
-    static void mostra(QWidget *parent, Printer &printer);
+    static void mostra(QWidget *parent, Printer &printer, DbState &state);
 
     // True when the prompt closed on an accepted number: the card is to open.
     bool apriScheda() const { return m_apriScheda; }

@@ -43,7 +43,8 @@ QPushButton *bottone(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-Trovi::Trovi(Printer &printer, QWidget *parent) : QDialog(parent), m_printer(printer)
+Trovi::Trovi(Printer &printer, DbState &state, QWidget *parent)
+    : QDialog(parent), m_printer(printer), m_state(state)
 {
     setObjectName(QStringLiteral("Trovi"));
     setWindowTitle(QStringLiteral(" Trova "));
@@ -159,7 +160,7 @@ void Trovi::Comando1_Click()
 
 void Trovi::trovaprimo()
 {
-    const RegistryFile registry(db().FileClienti);
+    const RegistryFile registry(m_state.FileClienti);
     QString error = registry.open();
     if (error.isEmpty() && cerca(1, &error))
         return;
@@ -188,11 +189,11 @@ void Trovi::trovaprossimo()
 bool Trovi::cerca(int from, QString *error)
 {
     const bool prossimo = from > 1;
-    const auto hit = trovaNome(db().FileClienti, m_chiave, from, error);
+    const auto hit = trovaNome(m_state.FileClienti, m_chiave, from, error);
     if (!hit)
         return false;
     if (*hit > 0) {
-        const auto record = RegistryFile(db().FileClienti).read(*hit, error);
+        const auto record = RegistryFile(m_state.FileClienti).read(*hit, error);
         if (!record)
             return false;
         mostra(*hit, record->trimmed(fields::Nome));
@@ -234,8 +235,8 @@ void Trovi::Comando3_Click()
         alTesto();
         return;
     }
-    db().NumCliente = number;
-    Visual::mostra(this, m_printer);
+    m_state.NumCliente = number;
+    Visual::mostra(this, m_printer, m_state);
     // The box gets the focus back only as this window becomes active again, which does not
     // reset the window by itself: closing the card does, however the focus returns.
     alTesto();

@@ -14,13 +14,15 @@ class Printer;
 
 namespace zorv::registry {
 
+struct DbState;
+
 // The search by name: finds the customers whose name holds a piece of text, one hit at a
 // time in record order, and opens the card of the customer found.
 class Trovi : public QDialog {
     Q_OBJECT
 public:
     // The card it opens prints on `printer`.
-    explicit Trovi(Printer &printer, QWidget *parent = nullptr);
+    Trovi(Printer &printer, DbState &state, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;      // "Trova"
     QLineEdit *Testo1 = nullptr;   // the search text
@@ -53,6 +55,7 @@ private:
     void alTesto();
 
     Printer &m_printer;
+    DbState &m_state;
     KeyPreview *m_keys = nullptr;
     QByteArray m_chiave;
     int m_ultimo = 0; // the record of the last hit; 0 when no search stands

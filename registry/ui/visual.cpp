@@ -82,7 +82,8 @@ void stampaRighe(Printer &p, const QList<LabelLine> &lines, double &size, bool &
 
 } // namespace
 
-Visual::Visual(Printer &printer, QWidget *parent) : QDialog(parent), m_printer(printer)
+Visual::Visual(Printer &printer, DbState &state, QWidget *parent)
+    : QDialog(parent), m_printer(printer), m_state(state)
 {
     setObjectName(QStringLiteral("Visual"));
     setWindowTitle(QStringLiteral(" Scheda Cliente "));
@@ -169,9 +170,9 @@ Visual::Visual(Printer &printer, QWidget *parent) : QDialog(parent), m_printer(p
     Form_Load();
 }
 
-void Visual::mostra(QWidget *parent, Printer &printer)
+void Visual::mostra(QWidget *parent, Printer &printer, DbState &state)
 {
-    Visual card(printer, parent);
+    Visual card(printer, state, parent);
     if (card.aperta())
         card.exec();
 }
@@ -187,11 +188,11 @@ QList<QLabel *> Visual::valueLabels() const
 
 void Visual::Form_Load()
 {
-    const RegistryFile registry(db().FileClienti);
+    const RegistryFile registry(m_state.FileClienti);
     QString error = registry.open();
     if (error.isEmpty()) {
         const int count = registry.count();
-        if (db().NumCliente < 1 || db().NumCliente > count) {
+        if (m_state.NumCliente < 1 || m_state.NumCliente > count) {
             // No opener hands over such a number; refuse it as the change of customer does.
             messages().msgBox(clientiInArchivio(count), style::Ok, QStringLiteral("( Info )"));
             m_aperta = false;
@@ -206,8 +207,8 @@ void Visual::Form_Load()
 
 bool Visual::mostrascheda(QString *error)
 {
-    const RegistryFile registry(db().FileClienti);
-    const int n = db().NumCliente;
+    const RegistryFile registry(m_state.FileClienti);
+    const int n = m_state.NumCliente;
     QString readError;
     const auto record = registry.read(n, &readError);
     if (!record) {
@@ -262,16 +263,16 @@ CardFields Visual::valori() const
 void Visual::Comando1_Click()
 {
     {
-        scheda prompt(this);
+        scheda prompt(m_state, this);
         prompt.exec();
     }
-    if (db().NumCliente == 0)
+    if (m_state.NumCliente == 0)
         return;
-    const RegistryFile registry(db().FileClienti);
+    const RegistryFile registry(m_state.FileClienti);
     QString error = registry.open();
     if (error.isEmpty()) {
         const int count = registry.count();
-        if (db().NumCliente > count) {
+        if (m_state.NumCliente > count) {
             messages().msgBox(clientiInArchivio(count), style::Ok, QStringLiteral("( Info )"));
             return;
         }
@@ -348,7 +349,7 @@ void Visual::stampaspedizione()
     if (copie < 1)
         return;
     // From here on a failing step is passed over: the labels print all the same.
-    const Sender sender = readSender(db().Percorso);
+    const Sender sender = readSender(m_state.Percorso);
     const CardFields card = valori();
     double size = 0;
     bool fontSet = false;

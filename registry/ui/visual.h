@@ -14,6 +14,8 @@ class Printer;
 
 namespace zorv::registry {
 
+struct DbState;
+
 // The customer card: shows the record of customer NumCliente as it stands in the file,
 // every field untrimmed; changes to another customer by number and prints the card, an
 // address label and shipping labels. Never writes CLIENTI.DAT.
@@ -21,11 +23,11 @@ class Visual : public QDialog {
     Q_OBJECT
 public:
     // Prints on `printer`, which outlives the card.
-    explicit Visual(Printer &printer, QWidget *parent = nullptr);
+    Visual(Printer &printer, DbState &state, QWidget *parent = nullptr);
 
     // Shows the card of NumCliente modally; returns when it closes (at once when the
     // customer cannot be read).
-    static void mostra(QWidget *parent, Printer &printer);
+    static void mostra(QWidget *parent, Printer &printer, DbState &state);
 
     // False when the card closed itself while opening (the error was shown).
     bool aperta() const { return m_aperta; }
@@ -75,6 +77,7 @@ private:
     QList<QLabel *> valueLabels() const;
 
     Printer &m_printer;
+    DbState &m_state;
     KeyPreview *m_keys = nullptr;
     bool m_aperta = true;
 };

@@ -49,13 +49,13 @@ struct ListsOnPaper : test::ListsUi, ::testing::WithParamInterface<QPageSize::Pa
 
     Elenco &open()
     {
-        window = std::make_unique<Elenco>(real);
+        window = std::make_unique<Elenco>(real, state);
         window->show();
         EXPECT_TRUE(zorv::test::activate(window.get()));
         window->Comando1->click(); // the whole registry
         return *window;
     }
-    Record recordOf(int number) const { return *RegistryFile(db().FileClienti).read(number); }
+    Record recordOf(int number) const { return *RegistryFile(state.FileClienti).read(number); }
 };
 
 } // namespace

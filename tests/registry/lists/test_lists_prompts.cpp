@@ -26,7 +26,7 @@ void runModal(T &prompt, std::function<void(T *)> action)
 
 TEST_F(Prompts, CityLeavesTheTypedCityTrimmedAndUpperCase)
 {
-    City p;
+    City p(state.CittaScelta);
     EXPECT_EQ(p.objectName(), QStringLiteral("city"));
     EXPECT_EQ(p.windowTitle(), QStringLiteral(" Citta'"));
     runModal<City>(p, [](City *w) {
@@ -35,7 +35,7 @@ TEST_F(Prompts, CityLeavesTheTypedCityTrimmedAndUpperCase)
         EXPECT_EQ(w->Testo1->text(), QStringLiteral("  reggio emilia ")); // no change while typing
         QTest::keyClick(w->Testo1, Qt::Key_Return);
     });
-    EXPECT_EQ(db().CittaScelta, QStringLiteral("REGGIO EMILIA"));
+    EXPECT_EQ(state.CittaScelta, QStringLiteral("REGGIO EMILIA"));
     EXPECT_FALSE(p.isVisible());
 }
 
@@ -47,26 +47,26 @@ TEST_F(Prompts, EscF9AndBlankEnterLeaveTheVariableEmpty)
     };
     for (const Case &c : {Case{"roma", Qt::Key_Escape}, Case{"roma", Qt::Key_F9}, Case{"   ", Qt::Key_Return},
                           Case{"", Qt::Key_Return}}) {
-        db().CittaScelta.clear();
-        City city;
+        state.CittaScelta.clear();
+        City city(state.CittaScelta);
         runModal<City>(city, [c](City *w) {
             QTest::keyClicks(w->Testo1, c.typed);
             QTest::keyClick(w->Testo1, c.key);
         });
-        EXPECT_TRUE(db().CittaScelta.isEmpty()) << c.key;
-        db().StatoScelto.clear();
-        Statin stato;
+        EXPECT_TRUE(state.CittaScelta.isEmpty()) << c.key;
+        state.StatoScelto.clear();
+        Statin stato(state.StatoScelto);
         runModal<Statin>(stato, [c](Statin *w) {
             QTest::keyClicks(w->Testo1, c.typed);
             QTest::keyClick(w->Testo1, c.key);
         });
-        EXPECT_TRUE(db().StatoScelto.isEmpty()) << c.key;
+        EXPECT_TRUE(state.StatoScelto.isEmpty()) << c.key;
     }
 }
 
 TEST_F(Prompts, CityKeepsAtMost24Characters)
 {
-    City p;
+    City p(state.CittaScelta);
     EXPECT_EQ(p.Testo1->maxLength(), 24);
     QTest::keyClicks(p.Testo1, QString(30, QLatin1Char('A')));
     EXPECT_EQ(p.Testo1->text(), QString(24, QLatin1Char('A')));
@@ -77,7 +77,7 @@ TEST_F(Prompts, CityKeepsAtMost24Characters)
 
 TEST_F(Prompts, StatinCutsTheSixteenthCharacter)
 {
-    Statin p;
+    Statin p(state.StatoScelto);
     EXPECT_EQ(p.objectName(), QStringLiteral("Statin"));
     EXPECT_EQ(p.windowTitle(), QStringLiteral(" Stato "));
     EXPECT_EQ(p.Testo1->maxLength(), 20);
@@ -97,7 +97,7 @@ TEST_F(Prompts, StatinCutsTheSixteenthCharacter)
 
 TEST_F(Prompts, MinmaxOkWithThePresetRange)
 {
-    Minmax m;
+    Minmax m(state);
     EXPECT_EQ(m.objectName(), QStringLiteral("minmax"));
     EXPECT_EQ(m.windowTitle(), QStringLiteral("Da....  A...."));
     m.preset(17);
@@ -108,8 +108,8 @@ TEST_F(Prompts, MinmaxOkWithThePresetRange)
         QTest::keyClick(w->focusWidget(), Qt::Key_Return);
     });
     EXPECT_EQ(m.result(), QDialog::Accepted);
-    EXPECT_EQ(db().StampaDa, 1);
-    EXPECT_EQ(db().StampaA, 17);
+    EXPECT_EQ(state.StampaDa, 1);
+    EXPECT_EQ(state.StampaA, 17);
     EXPECT_EQ(m.from(), 1);
     EXPECT_EQ(m.to(), 17);
     EXPECT_TRUE(boxes.shown.isEmpty());
@@ -130,7 +130,7 @@ TEST_F(Prompts, MinmaxRefusesAZeroOrReversedRangeAndStaysOpen)
     };
     for (const Case &c : cases) {
         boxes.shown.clear();
-        Minmax m;
+        Minmax m(state);
         m.show();
         m.Text1->setText(c.from);
         m.Text2->setText(c.to);
@@ -147,7 +147,7 @@ TEST_F(Prompts, MinmaxRefusesAZeroOrReversedRangeAndStaysOpen)
 
 TEST_F(Prompts, MinmaxFirstBoxTakesDigitsOnlyAndEnterThereConfirms)
 {
-    Minmax m;
+    Minmax m(state);
     m.show();
     EXPECT_EQ(m.Text1->maxLength(), 4);
     EXPECT_EQ(m.Text2->maxLength(), 4);
@@ -165,13 +165,13 @@ TEST_F(Prompts, MinmaxFirstBoxTakesDigitsOnlyAndEnterThereConfirms)
     QTest::keyClick(m.Text1, Qt::Key_Return);
     EXPECT_FALSE(m.isVisible());
     EXPECT_EQ(m.result(), QDialog::Accepted);
-    EXPECT_EQ(db().StampaDa, 123);
-    EXPECT_EQ(db().StampaA, 200);
+    EXPECT_EQ(state.StampaDa, 123);
+    EXPECT_EQ(state.StampaA, 200);
 }
 
 TEST_F(Prompts, MinmaxTabMovesTheFocusFromTheFirstBoxAndTheRangeTypedIsPrinted)
 {
-    Minmax m;
+    Minmax m(state);
     m.preset(17);
     runModal<Minmax>(m, [](Minmax *w) {
         EXPECT_EQ(test::tabChain(w, 3), (QStringList{"Text1", "Text2", "Command1"}));
@@ -193,15 +193,15 @@ TEST_F(Prompts, MinmaxTabMovesTheFocusFromTheFirstBoxAndTheRangeTypedIsPrinted)
     EXPECT_EQ(m.result(), QDialog::Accepted);
     EXPECT_EQ(m.Text1->text(), QStringLiteral("2"));
     EXPECT_EQ(m.Text2->text(), QStringLiteral("3"));
-    EXPECT_EQ(db().StampaDa, 2);
-    EXPECT_EQ(db().StampaA, 3);
+    EXPECT_EQ(state.StampaDa, 2);
+    EXPECT_EQ(state.StampaA, 3);
 }
 
 TEST_F(Prompts, MinmaxEscF9AndTheCloseButtonCancel)
 {
     for (int way = 0; way < 3; ++way) {
-        db().StampaDa = 9;
-        Minmax m;
+        state.StampaDa = 9;
+        Minmax m(state);
         m.show();
         m.preset(4);
         if (way == 0)
@@ -211,7 +211,7 @@ TEST_F(Prompts, MinmaxEscF9AndTheCloseButtonCancel)
         else
             m.close();
         EXPECT_FALSE(m.isVisible()) << way;
-        EXPECT_EQ(db().StampaDa, 0) << way;
+        EXPECT_EQ(state.StampaDa, 0) << way;
         EXPECT_EQ(m.from(), 0);
     }
     EXPECT_TRUE(boxes.shown.isEmpty());

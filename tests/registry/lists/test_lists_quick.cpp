@@ -18,9 +18,9 @@ struct QuickLists : test::ListsUi, ::testing::WithParamInterface<Layout> {
     QuickList &open()
     {
         if (GetParam() == Layout::Lista)
-            window = std::make_unique<Lista>(printer);
+            window = std::make_unique<Lista>(printer, state);
         else
-            window = std::make_unique<Lista1>(printer);
+            window = std::make_unique<Lista1>(printer, state);
         EXPECT_EQ(window->primaVolta(), 1);
         window->show();
         EXPECT_TRUE(zorv::test::activate(window.get()));
@@ -75,9 +75,9 @@ TEST_P(QuickLists, TabGoesFromTheListToOkAndUscitaAndTypesNothingInTheList)
     EXPECT_EQ(test::tabChain(&w, 3), (QStringList{"Command2", "Command3", "riepilogo1"}));
     EXPECT_EQ(test::tabChain(&w, 3, true), (QStringList{"Command3", "Command2", "riepilogo1"}));
     select(w.riepilogo1, 1);
-    db().NumCliente = 0;
+    state.NumCliente = 0;
     test::pressTab(w.riepilogo1);
-    EXPECT_EQ(db().NumCliente, 0);
+    EXPECT_EQ(state.NumCliente, 0);
     EXPECT_EQ(w.focusWidget(), w.Command2);
     EXPECT_TRUE(cards.isEmpty());
 }
@@ -102,7 +102,7 @@ TEST_P(QuickLists, EnterDoubleClickAndOkOpenTheCardOfTheSelectedCustomer)
     QTest::keyClick(w.riepilogo1, Qt::Key_Return);
     w.Command2->click();
     EXPECT_TRUE(cards.isEmpty());
-    EXPECT_EQ(db().NumCliente, 0);
+    EXPECT_EQ(state.NumCliente, 0);
 
     select(w.riepilogo1, rowOf(10));
     QTest::keyClick(w.riepilogo1, Qt::Key_Return);
@@ -129,7 +129,7 @@ TEST_P(QuickLists, ALetterTakesTheNumberWithoutOpeningTheCard)
     QuickList &w = open();
     select(w.riepilogo1, rowOf(2));
     QTest::keyClick(w.riepilogo1, Qt::Key_C);
-    EXPECT_EQ(db().NumCliente, 2);
+    EXPECT_EQ(state.NumCliente, 2);
     EXPECT_TRUE(cards.isEmpty());
 }
 
@@ -137,11 +137,11 @@ TEST_P(QuickLists, AnEmptyRegistryGivesAnEmptyListThatOpensNothing)
 {
     QuickList &w = open();
     EXPECT_TRUE(shown().isEmpty());
-    db().NumCliente = 4;
+    state.NumCliente = 4;
     QTest::keyClick(w.riepilogo1, Qt::Key_Return);
     w.Command2->click();
     EXPECT_TRUE(cards.isEmpty());
-    EXPECT_EQ(db().NumCliente, 4);
+    EXPECT_EQ(state.NumCliente, 4);
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
@@ -151,10 +151,10 @@ TEST_P(QuickLists, EscAndF9CloseAndClearStampaDa)
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F9}) {
         for (bool onList : {true, false}) {
             QuickList &w = open();
-            db().StampaDa = 3;
+            state.StampaDa = 3;
             QTest::keyClick(onList ? static_cast<QWidget *>(w.riepilogo1) : w.Command3, key);
             EXPECT_FALSE(w.isVisible());
-            EXPECT_EQ(db().StampaDa, 0);
+            EXPECT_EQ(state.StampaDa, 0);
         }
     }
     QuickList &w = open();
@@ -173,7 +173,7 @@ TEST_P(QuickLists, FillErrorsShowUnderErroreWithTheLinesSoFar)
     EXPECT_TRUE(w.isVisible());
 
     boxes.shown.clear();
-    db().FileClienti = dir.file(QStringLiteral("none/CLIENTI.DAT"));
+    state.FileClienti = dir.file(QStringLiteral("none/CLIENTI.DAT"));
     open();
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().title, QStringLiteral("ERRORE"));

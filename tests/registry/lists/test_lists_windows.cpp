@@ -22,9 +22,9 @@ struct ListWindows : test::ListsUi, ::testing::WithParamInterface<Layout> {
     ElencoWindow &open()
     {
         if (GetParam() == Layout::Elenchi)
-            window = std::make_unique<Elenchi>(printer);
+            window = std::make_unique<Elenchi>(printer, state);
         else
-            window = std::make_unique<Elenco>(printer);
+            window = std::make_unique<Elenco>(printer, state);
         window->show();
         EXPECT_TRUE(zorv::test::activate(window.get()));
         return *window;
@@ -92,9 +92,9 @@ TEST_P(ListWindows, TabGoesThroughTheButtonsThenTheListAndTypesNothingThere)
               (QStringList{"riepilogo1", "Comando6", "Comando5", "Comando4", "Comando3", "Comando1"}));
     w.Comando1->click();
     select(w.riepilogo1, 2);
-    db().NumCliente = 0;
+    state.NumCliente = 0;
     test::pressTab(w.riepilogo1);
-    EXPECT_EQ(db().NumCliente, 0); // Tab is no character of the list's
+    EXPECT_EQ(state.NumCliente, 0); // Tab is no character of the list's
     EXPECT_EQ(w.focusWidget(), w.Comando1);
 }
 
@@ -126,7 +126,7 @@ TEST_P(ListWindows, CittaListsTheCustomersOfTheTypedCity)
     writeMixed();
     ElencoWindow &w = open();
     listCity(QStringLiteral("  milano "));
-    EXPECT_EQ(db().CittaScelta, QStringLiteral("MILANO"));
+    EXPECT_EQ(state.CittaScelta, QStringLiteral("MILANO"));
     EXPECT_EQ(numbers(), (QList<int>{1, 3, 8}));
     EXPECT_EQ(w.Etichetta2->text(), QStringLiteral(" Citta' :"));
     EXPECT_EQ(w.Etichetta3->text(), QStringLiteral("MILANO Records 3"));
@@ -172,7 +172,7 @@ TEST_P(ListWindows, CancellingTheCityPromptLeavesTheListEmpty)
         EXPECT_TRUE(shown().isEmpty()) << key;
         EXPECT_TRUE(w.Etichetta2->text().isEmpty());
         EXPECT_TRUE(w.Etichetta3->text().isEmpty());
-        EXPECT_TRUE(db().CittaScelta.isEmpty());
+        EXPECT_TRUE(state.CittaScelta.isEmpty());
         EXPECT_TRUE(w.isVisible()); // the prompt's Esc closes the prompt only
     }
     EXPECT_TRUE(boxes.shown.isEmpty());
@@ -190,10 +190,10 @@ TEST_P(ListWindows, EnterAndDoubleClickOpenTheCardOfTheSelectedLine)
     ASSERT_EQ(numberOnLine(GetParam(), shown()[row]), 10);
 
     // No line selected yet: Enter opens nothing and leaves 0.
-    db().NumCliente = 5;
+    state.NumCliente = 5;
     QTest::keyClick(w.riepilogo1, Qt::Key_Return);
     EXPECT_TRUE(cards.isEmpty());
-    EXPECT_EQ(db().NumCliente, 0);
+    EXPECT_EQ(state.NumCliente, 0);
 
     select(w.riepilogo1, row);
     QTest::keyClick(w.riepilogo1, Qt::Key_Return);
@@ -214,7 +214,7 @@ TEST_P(ListWindows, AnyOtherCharacterTakesTheNumberWithoutOpeningTheCard)
     w.Comando1->click();
     select(w.riepilogo1, 1);
     QTest::keyClick(w.riepilogo1, Qt::Key_X);
-    EXPECT_EQ(db().NumCliente, 2);
+    EXPECT_EQ(state.NumCliente, 2);
     EXPECT_TRUE(cards.isEmpty());
 }
 
@@ -234,9 +234,9 @@ TEST_P(ListWindows, TheFirstStepDownSelectsTheFirstLine)
 TEST_P(ListWindows, EnterOnAnEmptyListDoesNothing)
 {
     ElencoWindow &w = open();
-    db().NumCliente = 7;
+    state.NumCliente = 7;
     QTest::keyClick(w.riepilogo1, Qt::Key_Return);
-    EXPECT_EQ(db().NumCliente, 7);
+    EXPECT_EQ(state.NumCliente, 7);
     EXPECT_TRUE(cards.isEmpty());
     EXPECT_TRUE(w.isVisible());
 }
@@ -265,7 +265,7 @@ TEST_P(ListWindows, EscOnAnyControlOrF9ClosesTheWindow)
 TEST_P(ListWindows, ListingErrorsShowUnderErroreAndTheWindowGoesOn)
 {
     ElencoWindow &w = open();
-    db().FileClienti = dir.file(QStringLiteral("missing/CLIENTI.DAT"));
+    state.FileClienti = dir.file(QStringLiteral("missing/CLIENTI.DAT"));
     w.Comando1->click();
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().title, QStringLiteral("ERRORE"));
@@ -321,7 +321,7 @@ TEST_P(ListWindows, HiddenStatoButtonListsOneCredit)
         QTest::keyClick(p->Testo1, Qt::Key_Return);
     });
     w.Comando2->click();
-    EXPECT_EQ(db().StatoScelto, QStringLiteral("D31-12-2030"));
+    EXPECT_EQ(state.StatoScelto, QStringLiteral("D31-12-2030"));
     EXPECT_EQ(numbers(), (QList<int>{2, 4}));
     EXPECT_TRUE(w.Etichetta2->text().isEmpty());
     EXPECT_EQ(w.Etichetta3->text(), QStringLiteral("D31-12-2030 Records 2"));
@@ -342,7 +342,7 @@ TEST_P(ListWindows, HiddenStatoButtonListsOneCredit)
     onModal<Statin>([](Statin *p) { QTest::keyClick(p->Testo1, Qt::Key_Escape); });
     w.Comando2->click();
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_TRUE(db().StatoScelto.isEmpty());
+    EXPECT_TRUE(state.StatoScelto.isEmpty());
 }
 
 // Printing by range.
@@ -372,7 +372,7 @@ TEST_P(ListWindows, StampaCancelledInTheDialogOrThePromptPrintsNothing)
         w.Comando4->click();
         ASSERT_FALSE(printer.documents.isEmpty());
         EXPECT_TRUE(printer.documents.last().pages.isEmpty());
-        EXPECT_EQ(db().StampaDa, 0);
+        EXPECT_EQ(state.StampaDa, 0);
     }
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_TRUE(w.isVisible());

@@ -29,7 +29,7 @@ struct Wiring : test::ListsUi {
 
 TEST_F(Wiring, EnterOnAListLineOpensTheRealCardOfThatCustomer)
 {
-    Elenco w(printer);
+    Elenco w(printer, state);
     w.show();
     w.Comando1->click();
     select(w.riepilogo1, 9);
@@ -40,7 +40,7 @@ TEST_F(Wiring, EnterOnAListLineOpensTheRealCardOfThatCustomer)
     });
     QTest::keyClick(w.riepilogo1, Qt::Key_Return);
     EXPECT_EQ(shown, QStringLiteral("0010"));
-    EXPECT_EQ(db().NumCliente, 10);
+    EXPECT_EQ(state.NumCliente, 10);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(lines(w.riepilogo1).size(), 12);
 }
@@ -48,7 +48,7 @@ TEST_F(Wiring, EnterOnAListLineOpensTheRealCardOfThatCustomer)
 TEST_F(Wiring, TheMainWindowOpensEveryListAndF2OpensTheAlphabeticQuickList)
 {
     Dbase main(printer);
-    db().FileClienti = dir.file(QStringLiteral("CLIENTI.DAT"));
+    main.state().FileClienti = dir.file(QStringLiteral("CLIENTI.DAT"));
     main.show();
     EXPECT_TRUE(zorv::test::activate(&main));
 

@@ -21,13 +21,14 @@ struct ListsUi : ::testing::Test {
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxesService{&boxes};
     FakePrinter printer;
+    registry::DbState state; // what the main window would hand to the window under test
     QList<int> cards; // NumCliente each time the card opened
 
     void SetUp() override
     {
-        registry::db() = registry::DbState{};
-        registry::db().FileClienti = dir.file(QStringLiteral("CLIENTI.DAT"));
-        registry::lists::setCardOpener([this](QWidget *) { cards.append(registry::db().NumCliente); });
+        state = registry::DbState{};
+        state.FileClienti = dir.file(QStringLiteral("CLIENTI.DAT"));
+        registry::lists::setCardOpener([this](QWidget *) { cards.append(state.NumCliente); });
     }
     void TearDown() override { registry::lists::setCardOpener(nullptr); }
 

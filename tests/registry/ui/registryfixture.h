@@ -23,13 +23,12 @@ protected:
         : m_boxes(&boxes), m_launcher(&programs), m_previousDir(QDir::currentPath())
     {
         QDir::setCurrent(folder.path());
-        registry::db() = registry::DbState{};
-        registry::db().Percorso = folder.path() + u'/';
-        registry::db().FileClienti = folder.file(QStringLiteral("CLIENTI.DAT"));
+        state.Percorso = folder.path() + u'/';
+        state.FileClienti = folder.file(QStringLiteral("CLIENTI.DAT"));
     }
     ~RegistryFixture() override { QDir::setCurrent(m_previousDir); }
 
-    registry::RegistryFile file() const { return registry::RegistryFile(registry::db().FileClienti); }
+    registry::RegistryFile file() const { return registry::RegistryFile(state.FileClienti); }
 
     static registry::Record customer(const QByteArray &nome, const QByteArray &citta = "ROMA")
     {
@@ -53,6 +52,7 @@ protected:
     QByteArray stored() const { return folder.read(QStringLiteral("CLIENTI.DAT")); }
 
     TempFolder folder;
+    registry::DbState state; // what the main window would hand to the window under test
     FakeMessageBoxes boxes;
     FakeLauncher programs;
 

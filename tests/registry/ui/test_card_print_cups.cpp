@@ -30,9 +30,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         dir.write("CLIENTI.DAT", test::registro({test::cliente("rossi mario", "milano", "via roma 1", "20100", "mi")}));
-        db().Percorso = dir.path() + '/';
-        db().FileClienti = dir.file("CLIENTI.DAT");
-        db().NumCliente = 1;
+        state.Percorso = dir.path() + '/';
+        state.FileClienti = dir.file("CLIENTI.DAT");
+        state.NumCliente = 1;
         // The queue as chosen in the dialog; `cancel` is the dialog's Cancel.
         printer.setChooser([this](QPrinter &p) {
             if (cancel)
@@ -44,6 +44,7 @@ protected:
     }
 
     test::TempFolder dir;
+    registry::DbState state; // what the main window would hand to the card
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService{&boxes};
     QtPrinter printer;
@@ -59,7 +60,7 @@ QList<QPushButton *> printButtons(Visual &card)
 TEST_F(CardOnAPrintServer, APrintTheQueueRejectsIsReportedUnderErrore)
 {
     ASSERT_TRUE(server->reject(kQueue));
-    Visual card(printer);
+    Visual card(printer, state);
     for (QPushButton *button : printButtons(card)) {
         SCOPED_TRACE(button->objectName().toStdString());
         boxes.shown.clear();
@@ -75,7 +76,7 @@ TEST_F(CardOnAPrintServer, APrintTheQueueRejectsIsReportedUnderErrore)
 
 TEST_F(CardOnAPrintServer, APrintTheQueueTakesOrACancelledDialogSaysNothing)
 {
-    Visual card(printer);
+    Visual card(printer, state);
     for (QPushButton *button : printButtons(card))
         button->click();
     EXPECT_EQ(server->jobs(kQueue).size(), 2) << server->log().toStdString();

@@ -89,9 +89,9 @@ TEST_P(Percorso, DataFolderComesFromTheFirstItem)
         folder.write(QStringLiteral("percorso.cfg"), c.content);
     open();
     const QString expected = c.folder.isEmpty() ? QDir::currentPath() + u'/' : c.folder;
-    EXPECT_EQ(db().Percorso, expected);
-    EXPECT_EQ(db().FileClienti, expected + QStringLiteral("CLIENTI.DAT"));
-    EXPECT_FALSE(QFile::exists(db().FileClienti)); // nothing is opened at start
+    EXPECT_EQ(window->state().Percorso, expected);
+    EXPECT_EQ(window->state().FileClienti, expected + QStringLiteral("CLIENTI.DAT"));
+    EXPECT_FALSE(QFile::exists(window->state().FileClienti)); // nothing is opened at start
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
@@ -174,7 +174,7 @@ TEST_F(DbaseTest, NewCustomerCreatesAMissingFile)
     window->Command8->click();
     ASSERT_TRUE(seen().opened);
     EXPECT_EQ(seen().number, QStringLiteral("1"));
-    EXPECT_TRUE(QFile::exists(db().FileClienti));
+    EXPECT_TRUE(QFile::exists(window->state().FileClienti));
     EXPECT_EQ(stored().size(), 0);
 }
 

@@ -31,7 +31,7 @@ protected:
     // As the main window opens it for a new customer.
     void openNew()
     {
-        form = std::make_unique<Inser>(true);
+        form = std::make_unique<Inser>(state, true);
         form->nucli->setEnabled(false);
         form->nucli->setText(QString::number(file().count() + 1));
         form->setWindowTitle(QStringLiteral("Aggiorna"));
@@ -39,7 +39,7 @@ protected:
     }
     void openEdit()
     {
-        form = std::make_unique<Inser>(false);
+        form = std::make_unique<Inser>(state, false);
         show();
     }
     void show()
@@ -546,7 +546,7 @@ TEST_F(InserTest, SaveWhileAnotherProgramHoldsTheRegistryFailsAndCanBeRetried)
     openNew();
     typeCustomer(QStringLiteral("rossi mario"));
     const QStringList typed = visibleTexts();
-    auto holder = std::make_unique<test::OtherProgram>(QStringList{"hold", db().FileClienti});
+    auto holder = std::make_unique<test::OtherProgram>(QStringList{"hold", state.FileClienti});
     ASSERT_TRUE(holder->waitReady());
     salva();
     ASSERT_EQ(boxes.shown.size(), 1);
@@ -594,7 +594,7 @@ TEST_F(InserTest, NumberTakenMeanwhileByAnotherOperatorIsNeverOverwritten)
 TEST_F(InserTest, FailedSaveShowsTheErrorKeepsTheTypingAndCanBeRetried)
 {
     const QString dataDir = folder.file(QStringLiteral("dati"));
-    db().FileClienti = dataDir + QStringLiteral("/CLIENTI.DAT"); // the data folder is not there
+    state.FileClienti = dataDir + QStringLiteral("/CLIENTI.DAT"); // the data folder is not there
     openNew();
     typeCustomer(QStringLiteral("rossi mario"));
     const QStringList typed = visibleTexts();
@@ -609,7 +609,7 @@ TEST_F(InserTest, FailedSaveShowsTheErrorKeepsTheTypingAndCanBeRetried)
     ASSERT_TRUE(QDir().mkpath(dataDir));
     form->Comando1->click();
     EXPECT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(registry::RegistryFile(db().FileClienti).read(1)->trimmed(fields::Nome), QByteArray("ROSSI MARIO"));
+    EXPECT_EQ(registry::RegistryFile(state.FileClienti).read(1)->trimmed(fields::Nome), QByteArray("ROSSI MARIO"));
     EXPECT_EQ(form->nucli->text(), QStringLiteral(" 2"));
     EXPECT_TRUE(allEmpty());
 }
@@ -627,7 +627,7 @@ TEST_F(InserTest, SaveIntoAReadOnlyFolderShowsTheError)
             GTEST_SKIP() << "this user can write into read-only folders";
         }
     }
-    db().FileClienti = dataDir + QStringLiteral("/CLIENTI.DAT");
+    state.FileClienti = dataDir + QStringLiteral("/CLIENTI.DAT");
     openNew();
     typeCustomer(QStringLiteral("rossi mario"));
     const QStringList typed = visibleTexts();
@@ -638,7 +638,7 @@ TEST_F(InserTest, SaveIntoAReadOnlyFolderShowsTheError)
     QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     form->Comando1->click();
     EXPECT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(registry::RegistryFile(db().FileClienti).count(), 1);
+    EXPECT_EQ(registry::RegistryFile(state.FileClienti).count(), 1);
 }
 
 TEST_F(InserTest, SaveOnAFullDiskLeavesNoHalfRecordAndCanBeRetried)
@@ -667,7 +667,7 @@ TEST_F(InserTest, SaveOnAFullDiskLeavesNoHalfRecordAndCanBeRetried)
 
 TEST_F(InserTest, LoadingFromAMissingDataFolderShowsTheError)
 {
-    db().FileClienti = folder.file(QStringLiteral("manca/CLIENTI.DAT"));
+    state.FileClienti = folder.file(QStringLiteral("manca/CLIENTI.DAT"));
     openEdit();
     load(1);
     ASSERT_EQ(boxes.shown.size(), 1);

@@ -70,12 +70,12 @@ protected:
         records[6] = cliente("rossi mario", "milano");
         records[11] = cliente("derossi anna", "bari");
         dir.write("CLIENTI.DAT", registro(records));
-        db() = DbState{};
-        db().Percorso = dir.path() + '/';
-        db().FileClienti = dir.file("CLIENTI.DAT");
+        state.Percorso = dir.path() + '/';
+        state.FileClienti = dir.file("CLIENTI.DAT");
     }
 
     test::TempFolder dir;
+    DbState state; // what the main window would hand to the window under test
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService{&boxes};
     FakeLauncher programs;
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(X11Keys, RangePromptTabLeavesTheFirstBoxAndTheTypedRangeIsTaken)
 {
-    Minmax prompt;
+    Minmax prompt(state);
     prompt.preset(17);
     bool done = false;
     test::whenIdle([&] {
@@ -109,13 +109,13 @@ TEST_F(X11Keys, RangePromptTabLeavesTheFirstBoxAndTheTypedRangeIsTaken)
     prompt.exec();
     ASSERT_TRUE(done);
     EXPECT_EQ(prompt.result(), QDialog::Accepted);
-    EXPECT_EQ(db().StampaDa, 2);
-    EXPECT_EQ(db().StampaA, 3);
+    EXPECT_EQ(state.StampaDa, 2);
+    EXPECT_EQ(state.StampaA, 3);
 }
 
 TEST_F(X11Keys, SearchIsIdleAgainAfterTheCardOpenedByKeysCloses)
 {
-    Trovi search(printer);
+    Trovi search(printer, state);
     search.show();
     ASSERT_TRUE(activate(&search));
     ASSERT_TRUE(xtype("rossi"));
@@ -140,7 +140,7 @@ TEST_F(X11Keys, SearchIsIdleAgainAfterTheCardOpenedByKeysCloses)
     ASSERT_TRUE(xkeys({"Return"}));
     ASSERT_TRUE(waitUntil([&] { return cardSeen && !qobject_cast<Visual *>(QApplication::activeModalWidget()); }, 5000));
     watch.stop();
-    EXPECT_EQ(db().NumCliente, 7);
+    EXPECT_EQ(state.NumCliente, 7);
 
     QTest::qWait(300); // whatever focus and activation events the card's closing brings
     EXPECT_EQ(search.Testo1->text(), QString());

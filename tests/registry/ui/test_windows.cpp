@@ -49,14 +49,15 @@ protected:
         records[11] = cliente("derossi anna", "bari", "", "70100", "ba", "D31-12-2015", "7", "1");
         records[3] = Record::deleted();
         dir.write("CLIENTI.DAT", registro(records));
-        db().Percorso = dir.path() + '/';
-        db().FileClienti = dir.file("CLIENTI.DAT");
-        db().NumCliente = 0;
+        state.Percorso = dir.path() + '/';
+        state.FileClienti = dir.file("CLIENTI.DAT");
+        state.NumCliente = 0;
     }
 
     QByteArray file() const { return dir.read("CLIENTI.DAT"); }
 
     TempFolder dir;
+    DbState state; // what the main window would hand to the window under test
     test::SystemClockInstalled systemClock;
     FakeMessageBoxes boxes;
     ScopedService<MessageBoxes> boxService{&boxes};
@@ -90,8 +91,8 @@ void typeIntoPrompt(const QString &keys, Qt::Key last = Qt::Key_Return)
 
 TEST_F(Windows, CardShowsEveryFieldUntrimmed)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     ASSERT_TRUE(card.aperta());
     EXPECT_EQ(card.windowTitle(), " Scheda Cliente ");
     EXPECT_EQ(card.Etichetta2->text(), "0007");
@@ -117,8 +118,8 @@ TEST_F(Windows, CardShowsEveryFieldUntrimmed)
 
 TEST_F(Windows, CardOfADeletedCustomerSaysSoAndStaysEmpty)
 {
-    db().NumCliente = 4;
-    Visual card(fakePrinter);
+    state.NumCliente = 4;
+    Visual card(fakePrinter, state);
     EXPECT_TRUE(card.aperta());
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().text, "Il Cliente N. 4 e' stato cancellato");
@@ -138,8 +139,8 @@ TEST_F(Windows, CardOnANumberOutsideTheRegistryIsRefusedAndCloses)
 {
     for (int n : {26, 0}) {
         boxes.shown.clear();
-        db().NumCliente = n;
-        Visual card(fakePrinter);
+        state.NumCliente = n;
+        Visual card(fakePrinter, state);
         EXPECT_FALSE(card.aperta());
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.last().text, " 25 Clienti in archivio");
@@ -149,9 +150,9 @@ TEST_F(Windows, CardOnANumberOutsideTheRegistryIsRefusedAndCloses)
 
 TEST_F(Windows, CardThatCannotOpenTheFileReportsTheErrorAndCloses)
 {
-    db().FileClienti = dir.file("missing/CLIENTI.DAT");
-    db().NumCliente = 1;
-    Visual card(fakePrinter);
+    state.FileClienti = dir.file("missing/CLIENTI.DAT");
+    state.NumCliente = 1;
+    Visual card(fakePrinter, state);
     EXPECT_FALSE(card.aperta());
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().title, "ERRORE");
@@ -160,11 +161,11 @@ TEST_F(Windows, CardThatCannotOpenTheFileReportsTheErrorAndCloses)
 
 TEST_F(Windows, ChangeCustomerShowsTheNewOneReadAfresh)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     typeIntoPrompt("12");
     card.Comando1_Click();
-    EXPECT_EQ(db().NumCliente, 12);
+    EXPECT_EQ(state.NumCliente, 12);
     EXPECT_EQ(card.Etichetta2->text(), "0012");
     EXPECT_EQ(card.Etichetta3->text(), QString("DEROSSI ANNA").leftJustified(40));
     EXPECT_EQ(card.Etichetta5->text(), QString("D31-12-2015").leftJustified(15));
@@ -173,32 +174,32 @@ TEST_F(Windows, ChangeCustomerShowsTheNewOneReadAfresh)
 
 TEST_F(Windows, ChangeCustomerBeyondTheCountKeepsTheCard)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     typeIntoPrompt("30");
     card.Comando1_Click();
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.last().text, " 25 Clienti in archivio");
     EXPECT_EQ(boxes.last().title, kInfo);
-    EXPECT_EQ(db().NumCliente, 30);
+    EXPECT_EQ(state.NumCliente, 30);
     EXPECT_EQ(card.Etichetta2->text(), "0007");
 }
 
 TEST_F(Windows, ChangeCustomerWithAnEmptyPromptLeavesTheCard)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     typeIntoPrompt("");
     card.Comando1_Click();
-    EXPECT_EQ(db().NumCliente, 0);
+    EXPECT_EQ(state.NumCliente, 0);
     EXPECT_EQ(card.Etichetta2->text(), "0007");
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
 TEST_F(Windows, ChangeCustomerToADeletedOneClearsTheCard)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     typeIntoPrompt("4");
     card.Comando1_Click();
     ASSERT_EQ(boxes.shown.size(), 1);
@@ -208,30 +209,30 @@ TEST_F(Windows, ChangeCustomerToADeletedOneClearsTheCard)
 
 TEST_F(Windows, EscInThePromptShowsTheSameCustomerAgainFromTheFile)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     // Meanwhile a station counts an access in the record.
     QByteArray bytes = file();
     bytes.replace(6 * 246 + 160, 2, "43");
     dir.write("CLIENTI.DAT", bytes);
     typeIntoPrompt("9", Qt::Key_Escape);
     card.Comando1_Click();
-    EXPECT_EQ(db().NumCliente, 7);
+    EXPECT_EQ(state.NumCliente, 7);
     EXPECT_EQ(card.Etichetta9->text(), QString("43").leftJustified(30));
 }
 
 TEST_F(Windows, EscAndF9CloseTheCardWhicheverControlHasTheFocus)
 {
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F9}) {
-        db().NumCliente = 7;
-        Visual card(fakePrinter);
+        state.NumCliente = 7;
+        Visual card(fakePrinter, state);
         card.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
         QTest::keyClick(card.Comando4, key);
         EXPECT_FALSE(card.isVisible());
     }
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
     EXPECT_EQ(QApplication::focusWidget(), card.Comando1);
@@ -245,8 +246,8 @@ TEST_F(Windows, EscAndF9CloseTheCardWhicheverControlHasTheFocus)
 TEST_F(Windows, CardFileStaysUnchanged)
 {
     const QByteArray before = file();
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     typeIntoPrompt("12");
     card.Comando1_Click();
     EXPECT_EQ(file(), before);
@@ -256,8 +257,8 @@ TEST_F(Windows, CardFileStaysUnchanged)
 
 TEST_F(Windows, CardPrintIsTheWindowsImage)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     card.resize(600, 400);
     card.Comando3_Click();
     ASSERT_EQ(fakePrinter.documents.size(), 1);
@@ -270,8 +271,8 @@ TEST_F(Windows, CardPrintIsTheWindowsImage)
 // The card and its address label: a print the printer refused is not taken as printed.
 TEST_F(Windows, CardAndLabelPrintFailuresBeepAndShowTheError)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     fakePrinter.failWith = "Stampante non pronta";
     for (QPushButton *button : {card.Comando3, card.Comando4}) {
         boxes.shown.clear();
@@ -287,8 +288,8 @@ TEST_F(Windows, CardAndLabelPrintFailuresBeepAndShowTheError)
 
 TEST_F(Windows, ShippingLabelFailuresEndSilently)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     fakePrinter.failWith = "Stampante non pronta";
     boxes.typeNext("55");
     boxes.typeNext("1");
@@ -299,8 +300,8 @@ TEST_F(Windows, ShippingLabelFailuresEndSilently)
 
 TEST_F(Windows, ACancelledDialogPrintsNothingAndSaysNothing)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     fakePrinter.cancel = true;
     card.Comando3_Click();
     card.Comando4_Click();
@@ -312,8 +313,8 @@ TEST_F(Windows, ACancelledDialogPrintsNothingAndSaysNothing)
 
 TEST_F(Windows, AddressLabelFontsAndLines)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     card.Comando4_Click();
     ASSERT_EQ(fakePrinter.documents.size(), 1);
     ASSERT_EQ(fakePrinter.documents[0].pages.size(), 1);
@@ -329,8 +330,8 @@ TEST_F(Windows, AddressLabelFontsAndLines)
 
 TEST_F(Windows, ShippingLabelAnswersThatPrintNothing)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     struct Case {
         const char *ordine;
         const char *copie;
@@ -353,8 +354,8 @@ TEST_F(Windows, ShippingLabelAnswersThatPrintNothing)
 
 TEST_F(Windows, ShippingLabelPagesPerCopyAndEmphasisOnTheSenderLine)
 {
-    db().NumCliente = 7;
-    Visual card(fakePrinter);
+    state.NumCliente = 7;
+    Visual card(fakePrinter, state);
     boxes.typeNext("A1");
     boxes.typeNext("2.5");
     card.Comando5_Click();
@@ -400,8 +401,8 @@ TEST_F(Windows, PrintedAddressLabelLineNineKeepsThePadding)
 {
     PrintTo to(dir.file("stampa.txt"));
     QtPrinter real;
-    db().NumCliente = 7;
-    Visual card(real);
+    state.NumCliente = 7;
+    Visual card(real, state);
     card.Comando4_Click();
     const QStringList lines = linesOf(dir.read("stampa.txt"));
     ASSERT_EQ(lines.size(), 14);
@@ -419,8 +420,8 @@ TEST_F(Windows, PrintedShippingLabelsThreeCopiesThreePages)
     clock.setNow(QDateTime(QDate(2015, 1, 18), QTime(17, 30, 5)));
     ScopedService<Clock> useClock(&clock);
     dir.write("indirizzo.txt", "\"ZORV, SRL\"\r\nVia Verdi 2\r\n00100 Roma\r\n");
-    db().NumCliente = 12;
-    Visual card(real);
+    state.NumCliente = 12;
+    Visual card(real, state);
     boxes.typeNext("778");
     boxes.typeNext("3");
     card.Comando5_Click();
@@ -455,8 +456,8 @@ TEST_F(Windows, PrintedShippingLabelWithoutIndirizzoTxtHasEmptySenderLines)
 {
     PrintTo to(dir.file("stampa.txt"));
     QtPrinter real;
-    db().NumCliente = 7;
-    Visual card(real);
+    state.NumCliente = 7;
+    Visual card(real, state);
     boxes.typeNext("1");
     boxes.typeNext("1");
     card.Comando5_Click();
@@ -475,8 +476,8 @@ TEST_F(Windows, PrintedShippingLabelAsPdf)
     FakeClock clock;
     clock.setNow(QDateTime(QDate(2015, 1, 18), QTime(8, 0, 0)));
     ScopedService<Clock> useClock(&clock);
-    db().NumCliente = 12;
-    Visual card(real);
+    state.NumCliente = 12;
+    Visual card(real, state);
     boxes.typeNext("778");
     boxes.typeNext("2");
     card.Comando5_Click();
@@ -563,8 +564,8 @@ protected:
 
 TEST_P(CardOnPaper, TheCardImageIsWholeOnOnePage)
 {
-    db().NumCliente = 7;
-    Visual card(inUse);
+    state.NumCliente = 7;
+    Visual card(inUse, state);
     card.resize(900, 700);
     card.Comando3_Click();
     EXPECT_TRUE(boxes.shown.isEmpty());
@@ -585,8 +586,8 @@ TEST_P(CardOnPaper, TheCardImageIsWholeOnOnePage)
 
 TEST_P(CardOnPaper, TheAddressLabelIsWholeOnOnePage)
 {
-    db().NumCliente = 7;
-    Visual card(inUse);
+    state.NumCliente = 7;
+    Visual card(inUse, state);
     const auto expected = expectedPages([&] { card.Comando4_Click(); });
     ASSERT_EQ(expected.size(), 1);
     ASSERT_EQ(expected[0].size(), 14);
@@ -596,8 +597,8 @@ TEST_P(CardOnPaper, TheAddressLabelIsWholeOnOnePage)
 
 TEST_P(CardOnPaper, ShippingLabelsAreWholeOneCopyAPage)
 {
-    db().NumCliente = 12;
-    Visual card(inUse);
+    state.NumCliente = 12;
+    Visual card(inUse, state);
     const auto print = [&] {
         boxes.typeNext("778");
         boxes.typeNext("2");
@@ -617,13 +618,13 @@ INSTANTIATE_TEST_SUITE_P(Papers, CardOnPaper, ::testing::ValuesIn(zorv::test::kP
 
 TEST_F(Windows, ScheiAcceptsANumberInTheRegistryAndOpensTheCard)
 {
-    schei prompt;
+    schei prompt(state);
     prompt.show();
     EXPECT_EQ(prompt.windowTitle(), " N. Cliente ");
     QTest::keyClicks(prompt.Testo1, "1a-2.");
     EXPECT_EQ(prompt.Testo1->text(), "12");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
-    EXPECT_EQ(db().NumCliente, 12);
+    EXPECT_EQ(state.NumCliente, 12);
     EXPECT_TRUE(prompt.apriScheda());
     EXPECT_FALSE(prompt.isVisible());
     EXPECT_TRUE(boxes.shown.isEmpty());
@@ -631,11 +632,11 @@ TEST_F(Windows, ScheiAcceptsANumberInTheRegistryAndOpensTheCard)
 
 TEST_F(Windows, ScheiRefusesANumberBeyondTheCountAndStaysOpen)
 {
-    schei prompt;
+    schei prompt(state);
     prompt.show();
     QTest::keyClicks(prompt.Testo1, "30");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
-    EXPECT_EQ(db().NumCliente, 0);
+    EXPECT_EQ(state.NumCliente, 0);
     EXPECT_EQ(prompt.Testo1->text(), QString());
     EXPECT_TRUE(prompt.isVisible());
     EXPECT_FALSE(prompt.apriScheda());
@@ -646,44 +647,44 @@ TEST_F(Windows, ScheiRefusesANumberBeyondTheCountAndStaysOpen)
 
 TEST_F(Windows, ScheiLetsADeletedNumberThroughAndTheCardReportsIt)
 {
-    db().NumCliente = 0;
+    state.NumCliente = 0;
     typeIntoPrompt("4");
     // The card opens after the prompt: answer it by closing it once it is up.
     QTimer::singleShot(100, [] {
         if (auto *card = qobject_cast<Visual *>(QApplication::activeModalWidget()))
             card->close();
     });
-    schei::mostra(nullptr, fakePrinter);
-    EXPECT_EQ(db().NumCliente, 4);
+    schei::mostra(nullptr, fakePrinter, state);
+    EXPECT_EQ(state.NumCliente, 4);
     EXPECT_TRUE(boxes.texts().contains("Il Cliente N. 4 e' stato cancellato"));
 }
 
 TEST_F(Windows, ScheiEmptyEnterAndEscCloseWithoutACard)
 {
     {
-        schei prompt;
+        schei prompt(state);
         prompt.show();
         QTest::keyClick(prompt.Testo1, Qt::Key_Return);
         EXPECT_FALSE(prompt.isVisible());
         EXPECT_FALSE(prompt.apriScheda());
     }
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F9}) {
-        db().NumCliente = 9;
-        schei prompt;
+        state.NumCliente = 9;
+        schei prompt(state);
         prompt.show();
         press(prompt.Testo1, key);
         EXPECT_FALSE(prompt.isVisible());
         EXPECT_FALSE(prompt.apriScheda());
-        EXPECT_EQ(db().NumCliente, 9);
+        EXPECT_EQ(state.NumCliente, 9);
     }
     {
         // Each typed character first takes the number typed before it.
-        schei prompt;
+        schei prompt(state);
         prompt.show();
         QTest::keyClicks(prompt.Testo1, "34");
         press(prompt.Testo1, Qt::Key_Escape);
         EXPECT_FALSE(prompt.isVisible());
-        EXPECT_EQ(db().NumCliente, 3);
+        EXPECT_EQ(state.NumCliente, 3);
     }
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
@@ -695,14 +696,14 @@ TEST_F(Windows, SchedaHandsBackTheNumberWithoutChecking)
         int number;
     } cases[] = {{"12", 12}, {"", 0}, {"99x99", 9999}, {"1234", 1234}};
     for (const auto &c : cases) {
-        scheda prompt;
+        scheda prompt(state);
         prompt.show();
         QTest::keyClicks(prompt.Testo1, c.typed);
         QTest::keyClick(prompt.Testo1, Qt::Key_Return);
-        EXPECT_EQ(db().NumCliente, c.number) << c.typed;
+        EXPECT_EQ(state.NumCliente, c.number) << c.typed;
         EXPECT_FALSE(prompt.isVisible());
     }
-    scheda prompt;
+    scheda prompt(state);
     prompt.Testo1->setText("123456");
     EXPECT_EQ(prompt.Testo1->text().size(), 4);
     EXPECT_TRUE(boxes.shown.isEmpty());
@@ -713,7 +714,7 @@ TEST_F(Windows, SchedaHandsBackTheNumberWithoutChecking)
 TEST_F(Windows, DeletionConfirmedOverwritesTheRecordOnly)
 {
     const QByteArray before = file();
-    canci1 prompt;
+    canci1 prompt(state);
     prompt.show();
     QTest::keyClicks(prompt.Testo1, "12");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
@@ -734,7 +735,7 @@ TEST_F(Windows, DeletionRefusedWritesNothing)
 {
     const QByteArray before = file();
     boxes.answerNext(answer::No);
-    canci1 prompt;
+    canci1 prompt(state);
     prompt.show();
     QTest::keyClicks(prompt.Testo1, "12");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
@@ -746,7 +747,7 @@ TEST_F(Windows, DeletionRefusedWritesNothing)
 TEST_F(Windows, DeletionOfADeletedCustomerSaysSoAndWritesNothing)
 {
     const QByteArray before = file();
-    canci1 prompt;
+    canci1 prompt(state);
     prompt.show();
     QTest::keyClicks(prompt.Testo1, "4");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
@@ -759,7 +760,7 @@ TEST_F(Windows, DeletionOfADeletedCustomerSaysSoAndWritesNothing)
 
 TEST_F(Windows, DeletionOfTheLastCustomerKeepsTheFileLength)
 {
-    canci1 prompt;
+    canci1 prompt(state);
     prompt.show();
     QTest::keyClicks(prompt.Testo1, "25");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
@@ -770,7 +771,7 @@ TEST_F(Windows, DeletionOfTheLastCustomerKeepsTheFileLength)
 TEST_F(Windows, DeletionBeyondTheCountAsksForAnotherNumber)
 {
     const QByteArray before = file();
-    canci1 prompt;
+    canci1 prompt(state);
     prompt.show();
     QTest::keyClicks(prompt.Testo1, "30");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
@@ -779,7 +780,7 @@ TEST_F(Windows, DeletionBeyondTheCountAsksForAnotherNumber)
     EXPECT_EQ(boxes.last().title, kInfo);
     EXPECT_TRUE(prompt.isVisible());
     EXPECT_EQ(prompt.Testo1->text(), QString());
-    EXPECT_EQ(db().NumCliente, 0);
+    EXPECT_EQ(state.NumCliente, 0);
     EXPECT_EQ(file(), before);
 }
 
@@ -787,7 +788,7 @@ TEST_F(Windows, DeletionEmptyEnterEscAndF9CloseWithoutAsking)
 {
     const QByteArray before = file();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_F9}) {
-        canci1 prompt;
+        canci1 prompt(state);
         prompt.show();
         if (key != Qt::Key_Return)
             QTest::keyClicks(prompt.Testo1, "12");
@@ -804,11 +805,11 @@ TEST_F(Windows, DeletionHoldsNoLockWhileItAsksAndFailsWhenAnotherProgramHoldsIt)
     // While the question waits for the operator, another program can take the lock.
     bool otherGotIt = false;
     boxes.onShown = [&](const FakeMessageBoxes::Shown &) {
-        test::OtherProgram other({"hold", db().FileClienti});
+        test::OtherProgram other({"hold", state.FileClienti});
         otherGotIt = other.waitReady() && other.finishedWell();
     };
     {
-        canci1 prompt;
+        canci1 prompt(state);
         prompt.show();
         QTest::keyClicks(prompt.Testo1, "12");
         QTest::keyClick(prompt.Testo1, Qt::Key_Return);
@@ -819,9 +820,9 @@ TEST_F(Windows, DeletionHoldsNoLockWhileItAsksAndFailsWhenAnotherProgramHoldsIt)
 
     // Held past the wait: the deletion fails as a file error does, and writes nothing.
     const QByteArray deleted = file();
-    test::OtherProgram holder({"hold", db().FileClienti});
+    test::OtherProgram holder({"hold", state.FileClienti});
     ASSERT_TRUE(holder.waitReady());
-    canci1 prompt;
+    canci1 prompt(state);
     prompt.show();
     QTest::keyClicks(prompt.Testo1, "13");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
@@ -835,8 +836,8 @@ TEST_F(Windows, DeletionHoldsNoLockWhileItAsksAndFailsWhenAnotherProgramHoldsIt)
 
 TEST_F(Windows, DeletionFileErrorIsReportedAndThePromptStays)
 {
-    db().FileClienti = dir.file("missing/CLIENTI.DAT");
-    canci1 prompt;
+    state.FileClienti = dir.file("missing/CLIENTI.DAT");
+    canci1 prompt(state);
     prompt.show();
     QTest::keyClicks(prompt.Testo1, "2");
     QTest::keyClick(prompt.Testo1, Qt::Key_Return);
@@ -850,7 +851,7 @@ TEST_F(Windows, DeletionFileErrorIsReportedAndThePromptStays)
 
 TEST_F(Windows, SearchFindsHitsInRecordOrderUntilTheEndOfTheFile)
 {
-    Trovi search(fakePrinter);
+    Trovi search(fakePrinter, state);
     search.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
     EXPECT_EQ(search.windowTitle(), " Trova ");
@@ -884,7 +885,7 @@ TEST_F(Windows, SearchKeysThatFindNothing)
 {
     for (const char *key : {"*", "BIANCHI", "ROSSIMARIO"}) {
         boxes.shown.clear();
-        Trovi search(fakePrinter);
+        Trovi search(fakePrinter, state);
         search.show();
         QTest::keyClicks(search.Testo1, key);
         search.Comando1->click();
@@ -899,14 +900,14 @@ TEST_F(Windows, SearchKeysThatFindNothing)
 TEST_F(Windows, SearchWithAnInnerSpaceAndOnAnEmptyRegistry)
 {
     {
-        Trovi search(fakePrinter);
+        Trovi search(fakePrinter, state);
         search.show();
         QTest::keyClicks(search.Testo1, "rossi m");
         search.Comando1->click();
         EXPECT_EQ(search.Etichetta2->text(), "0007");
     }
     dir.write("CLIENTI.DAT", QByteArray());
-    Trovi search(fakePrinter);
+    Trovi search(fakePrinter, state);
     search.show();
     QTest::keyClicks(search.Testo1, "rossi");
     search.Comando1->click();
@@ -915,7 +916,7 @@ TEST_F(Windows, SearchWithAnInnerSpaceAndOnAnEmptyRegistry)
 
 TEST_F(Windows, SearchWithAnEmptyTextSearchesNothing)
 {
-    Trovi search(fakePrinter);
+    Trovi search(fakePrinter, state);
     search.show();
     QTest::keyClicks(search.Testo1, "   ");
     search.Comando1->click();
@@ -925,7 +926,7 @@ TEST_F(Windows, SearchWithAnEmptyTextSearchesNothing)
 
 TEST_F(Windows, ClickingIntoTheBoxAfterAHitClearsIt)
 {
-    Trovi search(fakePrinter);
+    Trovi search(fakePrinter, state);
     search.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
     QTest::keyClicks(search.Testo1, "rossi");
@@ -941,7 +942,7 @@ TEST_F(Windows, ClickingIntoTheBoxAfterAHitClearsIt)
 
 TEST_F(Windows, SearchOpensTheCardOfTheCustomerFound)
 {
-    Trovi search(fakePrinter);
+    Trovi search(fakePrinter, state);
     search.show();
     QTest::keyClicks(search.Testo1, "derossi");
     search.Comando1->click();
@@ -953,7 +954,7 @@ TEST_F(Windows, SearchOpensTheCardOfTheCustomerFound)
         card->close();
     });
     search.Comando3->click();
-    EXPECT_EQ(db().NumCliente, 12);
+    EXPECT_EQ(state.NumCliente, 12);
     EXPECT_EQ(shown, QString("DEROSSI ANNA").leftJustified(40));
     EXPECT_EQ(search.Etichetta2->text(), QString());
     EXPECT_EQ(search.Testo1->text(), QString());
@@ -963,7 +964,7 @@ TEST_F(Windows, SearchIsIdleAgainWhenTheCardClosesHoweverTheFocusComesBack)
 {
     // The card opened by keys from " Scheda ", closed by Esc; the focus comes back as the
     // search window becomes active again.
-    Trovi search(fakePrinter);
+    Trovi search(fakePrinter, state);
     search.show();
     search.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
@@ -979,7 +980,7 @@ TEST_F(Windows, SearchIsIdleAgainWhenTheCardClosesHoweverTheFocusComesBack)
         press(card->Comando1, Qt::Key_Escape);
     });
     QTest::keyClick(search.Comando3, Qt::Key_Return);
-    EXPECT_EQ(db().NumCliente, 7);
+    EXPECT_EQ(state.NumCliente, 7);
     // Made active again, as a window manager does.
     search.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
@@ -1001,13 +1002,13 @@ TEST_F(Windows, SearchIsIdleAgainWhenTheCardClosesHoweverTheFocusComesBack)
 
 TEST_F(Windows, SearchTextHeldToFortyAndEscClosesIt)
 {
-    Trovi search(fakePrinter);
+    Trovi search(fakePrinter, state);
     search.show();
     search.Testo1->setText(QString(45, 'A'));
     EXPECT_EQ(search.Testo1->text().size(), 40);
     press(search.Comando4, Qt::Key_F9);
     EXPECT_FALSE(search.isVisible());
-    Trovi again(fakePrinter);
+    Trovi again(fakePrinter, state);
     again.show();
     QTest::keyClicks(again.Testo1, "ab");
     press(again.Testo1, Qt::Key_Escape);
