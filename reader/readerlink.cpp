@@ -139,12 +139,18 @@ void ReaderLink::finishWait(const Reply &reply)
 
 void ReaderLink::armDeadline()
 {
-    if (m_waitDeadline == NoDeadline) {
-        m_deadline.stop();
+    armTimer(m_deadline, m_waitDeadline);
+}
+
+// Points `timer` at `deadlineMs` on the link's clock (stopped for NoDeadline).
+void ReaderLink::armTimer(QTimer &timer, qint64 deadlineMs) const
+{
+    if (deadlineMs == NoDeadline) {
+        timer.stop();
         return;
     }
-    const qint64 left = m_waitDeadline - now();
-    m_deadline.start(int(qBound(qint64(0), left, qint64(24 * 3600 * 1000))));
+    const qint64 left = deadlineMs - now();
+    timer.start(int(qBound(qint64(0), left, qint64(24 * 3600 * 1000))));
 }
 
 void ReaderLink::recheckDeadline()
@@ -351,12 +357,7 @@ QByteArray ReaderLink::linePartial() const
 
 void ReaderLink::armLineDeadline()
 {
-    if (m_lineDeadlineMs == NoDeadline) {
-        m_lineDeadline.stop();
-        return;
-    }
-    const qint64 left = m_lineDeadlineMs - now();
-    m_lineDeadline.start(int(qBound(qint64(0), left, qint64(24 * 3600 * 1000))));
+    armTimer(m_lineDeadline, m_lineDeadlineMs);
 }
 
 void ReaderLink::pumpLine()

@@ -194,6 +194,7 @@ private:
     void finishWait(const Reply &reply);
     void pump();
     void armDeadline();
+    void armTimer(QTimer &timer, qint64 deadlineMs) const;
     void onPortClosed();
     void onPortFailed(const QString &error);
 

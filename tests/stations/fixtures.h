@@ -41,6 +41,17 @@ inline void scriviRegistro(const TempFolder &folder, const QList<registry::Recor
     folder.write(QStringLiteral("CLIENTI.DAT"), registro(records));
 }
 
+// A registry filled to the last number it can hold, then `oltre`: customer 10000, whose
+// record can never be written back.
+inline void scriviRegistroPieno(const TempFolder &folder, const registry::Record &oltre)
+{
+    QList<registry::Record> all;
+    for (int i = 0; i < registry::kMaxCustomers; ++i)
+        all.append(cliente("RIEMPITIVO", "000000000000", "5"));
+    all.append(oltre);
+    scriviRegistro(folder, all);
+}
+
 // The record n (1-based) of the folder's CLIENTI.DAT.
 inline QByteArray recordDi(const TempFolder &folder, int n)
 {

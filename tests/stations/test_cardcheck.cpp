@@ -234,11 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CardCheck, GrantThatCannotBeCountedSaysWhyInTheResult)
 {
-    QList<registry::Record> all;
-    for (int i = 0; i < registry::kMaxCustomers; ++i)
-        all.append(cliente("RIEMPITIVO", "000000000000", "5"));
-    all.append(cliente("ROSSI MARIO", kCarta, "5", "41", "2"));
-    scriviRegistro(folder, all);
+    scriviRegistroPieno(folder, cliente("ROSSI MARIO", kCarta, "5", "41", "2"));
     const auto res = check();
     EXPECT_EQ(res.esito, RisultatoControllo::Esito::NonContato);
     EXPECT_TRUE(res.codice.isEmpty());
@@ -457,12 +453,8 @@ TEST_F(CardCheck, QuotesAndControlCharactersNeverBreakTheLine)
 TEST_F(CardCheck, GrantThatCannotBeCountedIsRefused)
 {
     // Customer 10000 is beyond what the registry can hold: its record is never written.
-    QList<registry::Record> all;
-    for (int i = 0; i < registry::kMaxCustomers; ++i)
-        all.append(cliente("RIEMPITIVO", "000000000000", "5"));
     const auto before = cliente("ROSSI MARIO", kCarta, "5", "41");
-    all.append(before);
-    scriviRegistro(folder, all);
+    scriviRegistroPieno(folder, before);
     const auto res = check();
     EXPECT_TRUE(res.rifiutata());
     EXPECT_TRUE(stato.CodiceEsito.isEmpty());

@@ -444,11 +444,7 @@ TEST_F(Loop, CardDuringTheEmptyRegistryBoxIsHandledRightAfterOk)
 
 TEST_F(Loop, GrantThatCannotBeCountedKeepsTheDoorShut)
 {
-    QList<registry::Record> all;
-    for (int i = 0; i < registry::kMaxCustomers; ++i)
-        all.append(cliente("RIEMPITIVO", "000000000000", "5"));
-    all.append(cliente("OLTRE", kA, "5", "0", "1"));
-    scriviRegistro(folder, all);
+    scriviRegistroPieno(folder, cliente("OLTRE", kA, "5", "0", "1"));
     start();
     ASSERT_TRUE(present(kA + "\r", 1));
     EXPECT_TRUE(fake->frames.isEmpty());
