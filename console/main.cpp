@@ -3,8 +3,8 @@
 #include "platform/widgets/programservices.h"
 #include "platform/widgets/windowkeys.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char **argv)
 {

@@ -1,11 +1,11 @@
 #include "console/zorv.h"
 
-#include "console/core/consolecommands.h"
 #include "console/commandprompts.h"
+#include "console/core/consolecommands.h"
 #include "console/core/dialogresults.h"
 #include "platform/messages.h"
-#include "reader/readerlink.h"
 #include "platform/serial/serialport.h"
+#include "reader/readerlink.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 #include "movimenti/ui/scariman1.h"
 
 #include "platform/paths.h"
-#include "platform/widgets/programservices.h"
 #include "platform/printer/qtprinter.h"
+#include "platform/widgets/programservices.h"
 #include "platform/widgets/windowkeys.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 
 int main(int argc, char **argv)

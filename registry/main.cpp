@@ -5,8 +5,8 @@
 #include "platform/widgets/programservices.h"
 #include "platform/widgets/windowkeys.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,7 @@
 // Listing a full registry: 9999 live customers read from CLIENTI.DAT on disk into a
 // filled, sorted list model. Target: well under 200 ms for either order.
-#include "registry/lists/core/listlines.h"
 #include "registry/core/record.h"
+#include "registry/lists/core/listlines.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,11 +1,11 @@
 // A million-line movement log: loading, each sort button, a filter, and the memory used.
-#include "tests/fakes/fakemessageboxes.h"
-#include "tests/fakes/fakeprinter.h"
-#include "movimenti/ui/gridmodel.h"
 #include "movimenti/core/gridtable.h"
 #include "movimenti/core/movementlog.h"
-#include "platform/printer/qtprinter.h"
+#include "movimenti/ui/gridmodel.h"
 #include "movimenti/ui/scariman1.h"
+#include "platform/printer/qtprinter.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeprinter.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // The card check on a full registry (9999 customers) whose match is the last record:
 // one read of the file, the scan, the rewrite of the record and the movement line.
-#include "stations/core/cardcheck.h"
 #include "registry/core/record.h"
+#include "stations/core/cardcheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>

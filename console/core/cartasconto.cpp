@@ -1,8 +1,8 @@
 #include "console/core/cartasconto.h"
 
 #include "platform/numbers.h"
-#include "registry/core/registryfile.h"
 #include "platform/text.h"
+#include "registry/core/registryfile.h"
 
 namespace zorv::console {
 

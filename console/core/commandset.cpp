@@ -1,9 +1,8 @@
 #include "console/core/commandset.h"
 
-#include "reader/frames.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
-
+#include "reader/frames.h"
 
 namespace zorv::console {
 

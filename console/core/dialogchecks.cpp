@@ -1,8 +1,8 @@
 #include "console/core/dialogchecks.h"
 
-#include "reader/frames.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "reader/frames.h"
 
 #include <QList>
 

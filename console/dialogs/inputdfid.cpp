@@ -2,8 +2,8 @@
 
 #include "console/core/cartasconto.h"
 #include "platform/messages.h"
-#include "registry/core/record.h"
 #include "platform/text.h"
+#include "registry/core/record.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,18 +1,18 @@
 #include "movimenti/ui/scariman1.h"
 
+#include "movimenti/core/printlist.h"
 #include "platform/clock.h"
-#include "platform/widgets/keycodes.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/printer/printer.h"
-#include "movimenti/core/printlist.h"
 #include "platform/text.h"
+#include "platform/widgets/keycodes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

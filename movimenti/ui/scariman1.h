@@ -1,7 +1,7 @@
 #pragma once
 
-#include "movimenti/ui/gridview.h"
 #include "movimenti/core/program.h"
+#include "movimenti/ui/gridview.h"
 #include "movimenti/ui/programprompts.h"
 
 #include <QWidget>

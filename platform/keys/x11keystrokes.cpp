@@ -1,8 +1,8 @@
 #include "platform/keys/x11keystrokes.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <vector>
@@ -11,8 +11,8 @@
 // comes after every Qt header.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace zorv {
 

@@ -1,7 +1,7 @@
 #include "platform/printer/qtprinter.h"
 
-#include "platform/printer/cupsqueue.h"
 #include "platform/items.h"
+#include "platform/printer/cupsqueue.h"
 
 #include <QApplication>
 #include <QBuffer>

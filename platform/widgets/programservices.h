@@ -2,8 +2,8 @@
 
 #include "platform/clock.h"
 #include "platform/launcher.h"
-#include "platform/widgets/qtmessages.h"
 #include "platform/service.h"
+#include "platform/widgets/qtmessages.h"
 
 namespace zorv {
 

@@ -1,7 +1,7 @@
 #include "registry/core/entrysave.h"
 
-#include "registry/core/namesearch.h"
 #include "platform/text.h"
+#include "registry/core/namesearch.h"
 
 namespace zorv::registry {
 

@@ -5,8 +5,8 @@
 #include "platform/clock.h"
 #include "platform/items.h"
 #include "platform/numbers.h"
-#include "registry/core/registryfile.h"
 #include "platform/text.h"
+#include "registry/core/registryfile.h"
 
 #include <QDir>
 #include <QFile>

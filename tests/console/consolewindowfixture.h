@@ -1,14 +1,14 @@
 #pragma once
 
 #include "console/core/consolecommands.h"
-#include "tests/fakes/fakemessageboxes.h"
+#include "console/zorv.h"
 #include "platform/serial/qtserialport.h"
-#include "tools/emulator/readeremulator.h"
-#include "reader/readerlink.h"
 #include "platform/serial/serialport.h"
 #include "platform/service.h"
+#include "reader/readerlink.h"
+#include "tests/fakes/fakemessageboxes.h"
 #include "tests/support/testsupport.h"
-#include "console/zorv.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
+#include "console/commandprompts.h"
 #include "console/core/commandset.h"
 #include "console/core/consolecommands.h"
-#include "console/commandprompts.h"
+#include "platform/service.h"
+#include "reader/readerlink.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeserialport.h"
-#include "reader/readerlink.h"
-#include "platform/service.h"
 #include "tests/support/testsupport.h"
 
 #include <QTest>

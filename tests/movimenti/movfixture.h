@@ -1,10 +1,10 @@
 #pragma once
 
 #include "movimenti/core/articolo.h"
-#include "tests/fakes/fakeclock.h"
-#include "tests/fakes/fakemessageboxes.h"
 #include "movimenti/core/program.h"
 #include "platform/service.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakemessageboxes.h"
 #include "tests/support/testsupport.h"
 
 #include <QByteArray>

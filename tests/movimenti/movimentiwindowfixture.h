@@ -2,10 +2,10 @@
 
 #include "tests/movimenti/movfixture.h"
 
+#include "movimenti/ui/scariman1.h"
+#include "platform/printer/printer.h"
 #include "tests/fakes/fakelauncher.h"
 #include "tests/fakes/fakeprinter.h"
-#include "platform/printer/printer.h"
-#include "movimenti/ui/scariman1.h"
 
 #include <QApplication>
 #include <QLineEdit>

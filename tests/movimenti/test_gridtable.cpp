@@ -1,5 +1,5 @@
-#include "platform/collation.h"
 #include "movimenti/core/gridtable.h"
+#include "platform/collation.h"
 #include "platform/text.h"
 
 #include <QRandomGenerator>

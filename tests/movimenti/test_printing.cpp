@@ -1,9 +1,9 @@
 #include "tests/movimenti/movimentiwindowfixture.h"
 
-#include "tests/platform/printer/paperpdf.h"
 #include "movimenti/core/printlist.h"
-#include "platform/text.h"
 #include "platform/printer/qtprinter.h"
+#include "platform/text.h"
+#include "tests/platform/printer/paperpdf.h"
 
 using namespace zorv;
 using namespace zorv::movimenti;

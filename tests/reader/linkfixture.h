@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tests/fakes/fakeserialport.h"
 #include "platform/serial/qtserialport.h"
-#include "tools/emulator/readeremulator.h"
 #include "reader/readerlink.h"
+#include "tests/fakes/fakeserialport.h"
 #include "tests/support/testsupport.h"
+#include "tools/emulator/readeremulator.h"
 
 #include "platform/clock.h"
 

@@ -1,7 +1,7 @@
 #include "tests/reader/linkfixture.h"
 
-#include "tests/fakes/fakeserialport.h"
 #include "reader/frames.h"
+#include "tests/fakes/fakeserialport.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "registry/core/entrysave.h"
 #include "registry/core/registryfile.h"
 
-#include "tests/support/testsupport.h"
 #include "platform/text.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "registry/core/cardlabels.h"
 #include "registry/core/export.h"
-#include "tests/registry/ui/fixture.h"
 #include "registry/core/trova.h"
+#include "tests/registry/ui/fixture.h"
 
 #include "platform/text.h"
 

@@ -3,7 +3,6 @@
 
 #include "tests/support/testsupport.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace zorv;

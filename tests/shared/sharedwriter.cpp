@@ -11,15 +11,15 @@
 // first round, so two of them start together. Exits 0 when every round did what it
 // should.
 
-#include "stations/core/cardcheck.h"
-#include "platform/clock.h"
-#include "registry/core/entrysave.h"
-#include "tests/fakes/fakemessageboxes.h"
-#include "platform/filelock.h"
 #include "movimenti/core/program.h"
 #include "movimenti/ui/programprompts.h"
-#include "registry/core/registryfile.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
 #include "platform/service.h"
+#include "registry/core/entrysave.h"
+#include "registry/core/registryfile.h"
+#include "stations/core/cardcheck.h"
+#include "tests/fakes/fakemessageboxes.h"
 
 #include <QCoreApplication>
 

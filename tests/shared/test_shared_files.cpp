@@ -1,14 +1,14 @@
-#include "stations/core/cardcheck.h"
-#include "registry/core/entrysave.h"
-#include "platform/filelock.h"
-#include "tests/stations/fixtures.h"
-#include "tests/movimenti/movfixture.h"
 #include "movimenti/ui/programprompts.h"
+#include "platform/filelock.h"
+#include "registry/core/entrysave.h"
 #include "registry/core/registryfile.h"
 #include "stations/controllo/etichette.h"
+#include "stations/core/cardcheck.h"
+#include "tests/movimenti/movfixture.h"
+#include "tests/stations/fixtures.h"
 
-#include "tests/fakes/fakemessageboxes.h"
 #include "platform/items.h"
+#include "tests/fakes/fakemessageboxes.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "tools/emulator/emulatorcontrol.h"
-#include "tools/emulator/emulatorprocess.h"
 #include "platform/serial/qtserialport.h"
 #include "tests/support/testsupport.h"
+#include "tools/emulator/emulatorcontrol.h"
+#include "tools/emulator/emulatorprocess.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 

@@ -2,8 +2,8 @@
 
 #include "platform/collation.h"
 #include "platform/numbers.h"
-#include "registry/core/registryfile.h"
 #include "platform/text.h"
+#include "registry/core/registryfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "registry/lists/core/listprint.h"
 
-#include "registry/core/registryfile.h"
 #include "platform/text.h"
+#include "registry/core/registryfile.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "registry/lists/core/listlines.h"
 #include "platform/printer/printer.h"
+#include "registry/lists/core/listlines.h"
 
 #include <QTimer>
 

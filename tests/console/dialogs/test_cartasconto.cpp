@@ -1,7 +1,7 @@
 #include "console/core/cartasconto.h"
-#include "tests/console/dialogs/discountcustomer.h"
 #include "registry/core/record.h"
 #include "registry/core/registryfile.h"
+#include "tests/console/dialogs/discountcustomer.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 #include "console/core/consolecommands.h"
 #include "console/core/dialogresults.h"
-#include "tests/fakes/fakemessageboxes.h"
 #include "console/dialogs/porte.h"
 #include "console/dialogs/portframedialog.h"
-#include "tools/emulator/readeremulator.h"
 #include "console/dialogs/rx.h"
-#include "platform/serial/qtserialport.h"
 #include "console/dialogs/sounddialog.h"
 #include "console/dialogs/store.h"
-#include "tests/support/testsupport.h"
 #include "console/zorv.h"
+#include "platform/serial/qtserialport.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/support/testsupport.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "console/dialogs/inputdfid.h"
-#include "tests/fakes/fakemessageboxes.h"
-#include "tests/console/dialogs/discountcustomer.h"
 #include "registry/core/record.h"
 #include "registry/core/registryfile.h"
+#include "tests/console/dialogs/discountcustomer.h"
+#include "tests/fakes/fakemessageboxes.h"
 #include "tests/support/testsupport.h"
 
 #include <QLabel>

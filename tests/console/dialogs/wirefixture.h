@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/serial/qtserialport.h"
-#include "tools/emulator/readeremulator.h"
 #include "tests/support/testsupport.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 // The real printer on a print server of the test's own: what the print system answers to
 // a job is what end() says.
 
+#include "platform/printer/qtprinter.h"
 #include "tests/platform/printer/paperpdf.h"
 #include "tests/platform/printer/privatecups.h"
-#include "platform/printer/qtprinter.h"
 
 #include <QPrinter>
 

@@ -1,5 +1,5 @@
-#include "tests/platform/printer/paperpdf.h"
 #include "platform/printer/qtprinter.h"
+#include "tests/platform/printer/paperpdf.h"
 #include "tests/support/testsupport.h"
 
 #include <QFontInfo>

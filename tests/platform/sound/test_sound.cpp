@@ -1,8 +1,8 @@
 #include "platform/sound/pulsesound.h"
 #include "platform/sound/wavefile.h"
 
-#include "tests/support/testsupport.h"
 #include "tests/platform/sound/wavefixture.h"
+#include "tests/support/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

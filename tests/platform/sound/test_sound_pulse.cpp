@@ -3,8 +3,8 @@
 #include "platform/sound/pulsesound.h"
 
 #include "tests/platform/sound/privatepulse.h"
-#include "tests/support/testsupport.h"
 #include "tests/platform/sound/wavefixture.h"
+#include "tests/support/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

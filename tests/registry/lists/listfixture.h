@@ -1,7 +1,7 @@
 #pragma once
 
-#include "registry/core/record.h"
 #include "platform/text.h"
+#include "registry/core/record.h"
 
 #include "tests/support/testsupport.h"
 

@@ -1,5 +1,5 @@
-#include "tests/registry/lists/listfixture.h"
 #include "registry/lists/core/listlines.h"
+#include "tests/registry/lists/listfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tests/registry/lists/listfixture.h"
 #include "registry/lists/core/listprint.h"
 #include "tests/fakes/fakeprinter.h"
+#include "tests/registry/lists/listfixture.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "registry/ui/dbase.h"
 #include "registry/ui/dbstate.h"
-#include "tests/registry/ui/fixture.h"
 #include "registry/ui/visual.h"
+#include "tests/registry/ui/fixture.h"
 
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeprinter.h"

@@ -1,8 +1,8 @@
 // The wedge on reader emulators behind pseudo-terminals: choosing a port while the loop
 // runs, and a port that appears only later.
 
-#include "tools/emulator/emulatorprocess.h"
 #include "tests/stations/plovek/plovekfixture.h"
+#include "tools/emulator/emulatorprocess.h"
 
 #include "platform/serial/qtserialport.h"
 #include "reader/readerlink.h"
