@@ -2,10 +2,13 @@
 # The wedge on a real Wayland desktop: a headless GNOME compositor (mutter) with
 # Xwayland, a session bus of the test's own with the desktop portal and its GNOME back
 # end, the reader emulator on COM1, and Plovek typing into foot (a native Wayland
-# terminal) and xterm (an Xwayland one). The portal's consent dialog is drawn on
-# Xwayland and answered with xdotool.
+# terminal) and xterm (an Xwayland one). The portal's consent dialog is answered as its
+# operator would: clicked with xdotool where the GNOME back end draws it on Xwayland, or
+# with its keys (Alt+I "Allow Remote Interaction", Alt+S "Share") pressed through the
+# compositor's own remote-desktop service (zorv-desktop-keys) where it draws it on Wayland
+# only.
 #
-#   plovek_wayland.sh <folder with Plovek and zorv900-emulator>
+#   plovek_wayland.sh <folder with Plovek and zorv900-emulator> <zorv-desktop-keys>
 #
 # Run as root (the CI) it goes on as the unprivileged user nobody, with a home and runtime
 # folder of its own in the test's folder: the compositor and the portal refuse to serve
@@ -31,20 +34,22 @@ wait_for() {
 }
 
 outer() {
-  local bindir="$1"
-  for tool in mutter Xwayland foot xterm xdotool dbus-run-session dbus-update-activation-environment gdbus; do
+  local bindir="$1" keys="$2"
+  for tool in mutter Xwayland foot xterm xdotool dbus-run-session dbus-update-activation-environment dbus-monitor \
+    gdbus; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (see scripts/packages.txt)"
   done
   for tool in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
     [ -x "$tool" ] || skip "$tool is not installed (see scripts/packages.txt)"
   done
   [ -x "$bindir/Plovek" ] && [ -x "$bindir/zorv900-emulator" ] || fail "no Plovek or zorv900-emulator in $bindir"
+  [ -x "$keys" ] || fail "no $keys"
 
   local work
   work="$(mktemp -d /tmp/zorv-wayland.XXXXXX)"
   mkdir -p "$work/bin"
   # The test's user need not reach the checkout (a clone in /root, say): it runs copies.
-  cp "$bindir/Plovek" "$bindir/zorv900-emulator" "$work/bin/"
+  cp "$bindir/Plovek" "$bindir/zorv900-emulator" "$keys" "$work/bin/"
   cp "$here" "$work/bin/plovek_wayland.sh"
   if [ "$(id -u)" -eq 0 ]; then
     id "$user" >/dev/null 2>&1 || skip "there is no user $user to run the desktop as"
@@ -105,7 +110,7 @@ session() {
 
 pids=()
 cleanup() {
-  exec 3>&- 2>/dev/null
+  exec 3>&- 5>&- 2>/dev/null
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
 }
@@ -123,8 +128,50 @@ DIALOG_SWITCH_X=788 DIALOG_SWITCH_Y=303 # "Allow remote interaction"
 DIALOG_SHARE_X=828 DIALOG_SHARE_Y=182   # "Share"
 DIALOG_CANCEL_X=174 DIALOG_CANCEL_Y=182 # "Cancel"
 dialog_window() { xdotool search --onlyvisible --name "$DIALOG_TITLE" 2>/dev/null | head -1; }
-dialog_up() { [ -n "$(dialog_window)" ]; }
-dialog_gone() { [ -z "$(dialog_window)" ]; }
+# How the dialog is answered: "click" (xdotool, on Xwayland) or "keys".
+answer_with=click
+dialog_up() {
+  if [ "$answer_with" = keys ]; then [ -n "$(open_starts)" ]; else [ -n "$(dialog_window)" ]; fi
+}
+dialog_gone() { ! dialog_up; }
+
+# A Wayland dialog cannot be seen from here: it is taken to be up while the back end has a
+# request to start a session that it has not answered (the bus's monitor logs the requests
+# and the answers to them).
+start_bus_monitor() {
+  dbus-monitor --session "type='method_call',interface='org.freedesktop.impl.portal.RemoteDesktop',member='Start'" \
+    "type='signal',interface='org.freedesktop.portal.Request',member='Response'" >"$work/bus.log" 2>&1 &
+  pids+=("$!")
+  wait_for 5 test -s "$work/bus.log" || fail "no bus monitor"
+}
+open_starts() {
+  awk '/^method call .*member=Start$/ { want = 1; next }
+       want && /object path/ { want = 0; p = $0; sub(/^[^"]*"/, "", p); sub(/".*/, "", p); open[p] = 1; next }
+       /^signal .*member=Response$/ { p = $0; sub(/.* path=/, "", p); sub(/;.*/, "", p); delete open[p] }
+       END { for (p in open) print p }' "$work/bus.log"
+}
+
+# Keys pressed on the desktop through the compositor's remote-desktop service, by a helper
+# that keeps its session open for the whole test.
+KEY_SHIFT=ffe1 KEY_ALT=ffe9 KEY_I=69 KEY_S=73 KEY_ESCAPE=ff1b
+start_keys() {
+  mkfifo "$work/keys.in" "$work/keys.out"
+  "$work/bin/zorv-desktop-keys" <"$work/keys.in" >"$work/keys.out" 2>>"$work/keys.log" &
+  pids+=("$!")
+  exec 5>"$work/keys.in" 6<"$work/keys.out"
+  local answer
+  read -r -t 10 answer <&6
+  [ "$answer" = ready ] || skip "the compositor lends no keyboard to a remote-desktop session: ${answer:-no answer}"
+  # The compositor sets up the session's keyboard on its first key, which is lost: a Shift.
+  press $KEY_SHIFT
+  sleep 0.5
+}
+press() {
+  local answer
+  echo "$*" >&5
+  read -r -t 5 answer <&6
+  [ "$answer" = ok ] || fail "pressing $*: ${answer:-no answer}"
+}
 # More than $2 lines in file $1.
 more_lines() { [ "$(wc -l <"$1")" -gt "$2" ]; }
 processes_in() { ps -eo pid=,sid= | awk -v s="$1" '$2 == s { print $1 }'; }
@@ -159,6 +206,19 @@ more_windows_of_class() { [ "$(xdotool search --onlyvisible --class "$1" 2>/dev/
 answer_dialog() {
   local how=$1 win
   wait_for 60 dialog_up || fail "no consent dialog"
+  if [ "$answer_with" = keys ]; then
+    # Drawn and given the focus.
+    sleep ${DLG_WAIT:-1}
+    if [ "$how" = allow ]; then
+      press $KEY_ALT $KEY_I
+      sleep 0.3
+      press $KEY_ALT $KEY_S
+    else
+      press $KEY_ESCAPE
+    fi
+    wait_for 10 dialog_gone || fail "the consent dialog stayed"
+    return
+  fi
   win="$(dialog_window)"
   xdotool windowactivate --sync "$win" >/dev/null 2>&1
   sleep 0.5
@@ -226,10 +286,22 @@ run() {
   log "RemoteDesktop portal version: $version"
   case "$version" in *uint32*) ;; *) skip "the desktop portal offers no RemoteDesktop" ;; esac
   # Newer GNOME back ends (Debian 13's) draw their dialogs on Wayland only, where xdotool
-  # cannot answer them; made to use X11 they offer no remote desktop at all.
-  gdbus introspect --session -d org.freedesktop.impl.portal.desktop.gnome -o /org/freedesktop/portal/desktop 2>/dev/null |
-    grep -q "interface org.freedesktop.impl.portal.RemoteDesktop" ||
-    skip "this xdg-desktop-portal-gnome shows its consent dialog only as a Wayland window, which the test cannot answer"
+  # cannot answer them; made to use X11 they offer no remote desktop at all. Those run on
+  # Wayland, and their dialog gets its keys through the compositor.
+  if ! gnome_back_end_types; then
+    local name p
+    for name in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.gnome; do
+      p=$(owner_pid "$name")
+      [ -n "$p" ] && kill "$p"
+      wait_for 10 name_gone "$name" || fail "$name did not end"
+    done
+    dbus-update-activation-environment GDK_BACKEND=wayland || fail "cannot set the bus's activation environment"
+    wait_for 5 gnome_back_end_types || { gdbus introspect --session -d org.freedesktop.impl.portal.desktop.gnome -o /org/freedesktop/portal/desktop 2>&1 | grep -v "^ " ; ps -ef; skip "this xdg-desktop-portal-gnome offers no remote desktop"; }
+    answer_with=keys
+    start_bus_monitor
+    start_keys
+  fi
+  log "the consent dialog is answered with: $answer_with"
 
   # Beep off, COM1, no delay; prefix {TAB} once, terminator 1 {ENTER} once.
   printf '0\r\n1,0\r\n11,1\r\n5,1\r\n0,0\r\n' >"$XDG_CONFIG_HOME/zorv900/plovek.ini"
@@ -340,11 +412,16 @@ run() {
   fi
   log "done"
 }
+gnome_back_end_types() {
+  gdbus introspect --session -d org.freedesktop.impl.portal.desktop.gnome -o /org/freedesktop/portal/desktop 2>/dev/null |
+    grep -q "interface org.freedesktop.impl.portal.RemoteDesktop"
+}
+name_gone() { [ -z "$(owner_pid "$1")" ]; }
 token_changed() { [ -s "$1" ] && [ "$(cat "$1")" != "$2" ]; }
 
 case "${1:-}" in
   --desktop) desktop "$2" ;;
   --session) session "$2" ;;
   --run) run "$2" ;;
-  *) outer "${1:?folder with Plovek and zorv900-emulator}" ;;
+  *) outer "${1:?folder with Plovek and zorv900-emulator}" "${2:?zorv-desktop-keys}" ;;
 esac
