@@ -93,6 +93,7 @@ public:
     Stato stato() const override { return Stato::Minimizzata; }
     void termina() override {}
     void guastoDigitazione(const QString &) override {}
+    void avviso(const QString &) override {}
     PlovekIni ini;
 };
 

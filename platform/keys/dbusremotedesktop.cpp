@@ -6,6 +6,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QTimer>
 
 namespace zorv {
 
@@ -16,9 +17,9 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
-// The version is asked once at start; a portal that is activated on that call needs a
-// moment, one that does not answer at all is taken as none.
-constexpr int kVersionTimeoutMs = 10000;
+// A portal that is activated by the probe needs a moment; one that takes longer is not
+// waited for, but asked again later.
+constexpr int kProbeTimeoutMs = 20000;
 
 } // namespace
 
@@ -26,37 +27,66 @@ DBusRemoteDesktop::DBusRemoteDesktop(QObject *parent) : QObject(parent), m_bus(Q
 {
     // ":1.42" is "1_42" in the request paths the portal makes.
     m_senderPart = m_bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
-    m_watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    m_watcher = new QDBusServiceWatcher(kService, m_bus,
+                                        QDBusServiceWatcher::WatchForUnregistration | QDBusServiceWatcher::WatchForRegistration,
+                                        this);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &DBusRemoteDesktop::portalGone);
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        if (appeared)
+            appeared();
+    });
 }
 
 DBusRemoteDesktop::~DBusRemoteDesktop() = default;
 
-uint DBusRemoteDesktop::version()
+void DBusRemoteDesktop::getProperty(const QString &property, std::function<void(const QDBusMessage &)> done)
 {
-    if (m_version >= 0)
-        return uint(m_version);
-    m_version = 0;
-    if (!m_bus.isConnected())
-        return 0;
-    auto get = [this](const QString &property) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("Get"));
-        call << kInterface << property;
-        const QDBusMessage reply = m_bus.call(call, QDBus::Block, kVersionTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return QVariant();
-        return reply.arguments().first().value<QDBusVariant>().variant();
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << kInterface << property;
+    auto *w = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kProbeTimeoutMs), this);
+    connect(w, &QDBusPendingCallWatcher::finished, this, [done = std::move(done)](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        done(call->reply());
+    });
+}
+
+void DBusRemoteDesktop::probe(std::function<void(const Probe &)> done)
+{
+    if (!m_bus.isConnected()) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done({true, 0, QStringLiteral("no session bus")}); });
+        return;
+    }
+    auto outcome = [](const QDBusMessage &reply, Probe &p) {
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            return true;
+        const QString name = reply.errorName();
+        // Not answering is not the same as not being there: it may answer later.
+        p.answered = name != QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                     && name != QLatin1String("org.freedesktop.DBus.Error.Timeout");
+        p.version = 0;
+        p.why = reply.errorMessage().isEmpty() ? name : reply.errorMessage();
+        return false;
     };
-    const QVariant v = get(QStringLiteral("version"));
-    if (!v.isValid())
-        return 0;
-    // A portal whose back end offers no keyboard cannot type.
-    const QVariant types = get(QStringLiteral("AvailableDeviceTypes"));
-    if (types.isValid() && (types.toUInt() & PortalKeystrokes::kKeyboard) == 0)
-        return 0;
-    m_version = int(v.toUInt());
-    return uint(m_version);
+    getProperty(QStringLiteral("version"), [this, done = std::move(done), outcome](const QDBusMessage &reply) {
+        Probe p;
+        if (!outcome(reply, p)) {
+            done(p);
+            return;
+        }
+        const uint version = reply.arguments().first().value<QDBusVariant>().variant().toUInt();
+        // A portal whose back end offers no keyboard cannot type.
+        getProperty(QStringLiteral("AvailableDeviceTypes"), [this, done, version](const QDBusMessage &types) {
+            Probe p{true, version, {}};
+            if (types.type() == QDBusMessage::ReplyMessage && !types.arguments().isEmpty()
+                && (types.arguments().first().value<QDBusVariant>().variant().toUInt() & PortalKeystrokes::kKeyboard) == 0) {
+                p.version = 0;
+                p.why = QStringLiteral("its back end offers no keyboard");
+            }
+            m_version = p.version;
+            done(p);
+        });
+    });
 }
 
 void DBusRemoteDesktop::request(const QString &method, const QList<QVariant> &leading, QVariantMap options, Done done)
@@ -135,9 +165,9 @@ void DBusRemoteDesktop::start(const QString &session, Done done)
     request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(session)), QString()}, {}, std::move(done));
 }
 
-void DBusRemoteDesktop::keysym(const QString &session, quint32 keysym, bool pressed)
+void DBusRemoteDesktop::keysym(const QString &session, quint32 keysym, bool pressed, std::function<void(bool)> taken)
 {
-    m_keys.enqueue({session, keysym, pressed});
+    m_keys.enqueue({session, keysym, pressed, std::move(taken)});
     if (!m_keyInFlight)
         sendNextKey();
 }
@@ -154,7 +184,8 @@ void DBusRemoteDesktop::sendNextKey()
     call << QVariant::fromValue(QDBusObjectPath(k.session)) << QVariantMap() << int(k.keysym) << uint(k.pressed ? 1 : 0);
     m_keyInFlight = true;
     auto *w = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(w, &QDBusPendingCallWatcher::finished, this, [this, session = k.session](QDBusPendingCallWatcher *call) {
+    connect(w, &QDBusPendingCallWatcher::finished, this,
+            [this, session = k.session, taken = k.taken](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         // A key the portal refuses means the session is of no more use.
         if (call->isError() && m_sessions.contains(session)) {
@@ -162,6 +193,8 @@ void DBusRemoteDesktop::sendNextKey()
             if (sessionClosed)
                 sessionClosed(session);
         }
+        if (taken)
+            taken(!call->isError());
         sendNextKey();
     });
 }
@@ -186,7 +219,18 @@ void DBusRemoteDesktop::watchSession(const QString &session)
 void DBusRemoteDesktop::forgetSession(const QString &session)
 {
     m_sessions.removeAll(session);
-    m_keys.removeIf([&](const QueuedKey &k) { return k.session == session; });
+    // Keys never sent are not taken; told from the event loop, once the session's end
+    // has been told.
+    QList<std::function<void(bool)>> notTaken;
+    m_keys.removeIf([&](const QueuedKey &k) {
+        if (k.session != session)
+            return false;
+        if (k.taken)
+            notTaken.append(k.taken);
+        return true;
+    });
+    for (auto &taken : notTaken)
+        QTimer::singleShot(0, this, [taken] { taken(false); });
     m_bus.disconnect(kService, session, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed(QVariantMap)));
 }
 

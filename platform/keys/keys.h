@@ -72,6 +72,14 @@ public:
         if (done)
             done(true);
     }
+    // done(true) once the last key sent has been taken (it counts as typed); done(false)
+    // when it never will be, the way having closed first: that key is to be sent again
+    // once the way is open. Where keys are taken as they are sent, done(true) at once.
+    virtual void whenTaken(std::function<void(bool taken)> done)
+    {
+        if (done)
+            done(true);
+    }
 };
 
 inline Keystrokes &keystrokes() { return Service<Keystrokes>::get(); }

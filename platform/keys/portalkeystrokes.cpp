@@ -8,6 +8,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zorv {
 
 PortalKeystrokes::PortalKeystrokes(RemoteDesktopPortal &portal, QString tokenPath, QObject *parent)
@@ -35,8 +40,10 @@ void PortalKeystrokes::prepare(std::function<void(bool ok)> done)
     }
     if (done)
         m_waiting.append(std::move(done));
-    if (m_state == State::Closed)
+    if (m_state == State::Closed) {
+        m_tokenRetry = false;
         open();
+    }
 }
 
 void PortalKeystrokes::open()
@@ -53,11 +60,14 @@ void PortalKeystrokes::open()
         }
         guard->m_session = reply.results.value(QStringLiteral("session_handle")).toString();
         QVariantMap options{{QStringLiteral("types"), QVariant::fromValue(kKeyboard)}};
+        guard->m_tokenSent = false;
         if (guard->m_portal.version() >= 2) {
             options.insert(QStringLiteral("persist_mode"), QVariant::fromValue(kPersistUntilRevoked));
-            const QString token = guard->storedToken();
-            if (!token.isEmpty())
+            const QString token = readToken(guard->m_tokenPath);
+            if (!token.isEmpty() && token != guard->m_refusedToken) {
                 options.insert(QStringLiteral("restore_token"), token);
+                guard->m_tokenSent = true;
+            }
         }
         guard->m_portal.selectDevices(guard->m_session, options, [guard, attempt](const RemoteDesktopPortal::Reply &r) {
             if (guard)
@@ -71,7 +81,8 @@ void PortalKeystrokes::selected(int attempt, const RemoteDesktopPortal::Reply &r
     if (m_attempt != attempt)
         return;
     if (reply.outcome != RemoteDesktopPortal::Outcome::Ok) {
-        fail(reply);
+        if (!retryWithoutToken(attempt, reply))
+            fail(reply);
         return;
     }
     QPointer<PortalKeystrokes> guard(this);
@@ -86,7 +97,8 @@ void PortalKeystrokes::started(int attempt, const RemoteDesktopPortal::Reply &re
     if (m_attempt != attempt)
         return;
     if (reply.outcome != RemoteDesktopPortal::Outcome::Ok) {
-        fail(reply);
+        if (!retryWithoutToken(attempt, reply))
+            fail(reply);
         return;
     }
     // The token is good for one start only: the next one comes with this session.
@@ -109,6 +121,30 @@ void PortalKeystrokes::started(int attempt, const RemoteDesktopPortal::Reply &re
         m_state = State::Open;
         finishWaiting(true);
     });
+}
+
+bool PortalKeystrokes::retryWithoutToken(int attempt, const RemoteDesktopPortal::Reply &reply)
+{
+    if (!m_tokenSent)
+        return false;
+    // The stored consent did not serve (damaged, another program's, revoked): it is of no
+    // more use, and left in place it would spoil every later session.
+    m_tokenSent = false;
+    m_refusedToken = readToken(m_tokenPath);
+    dropToken();
+    // The user answered a question of the portal's: that answer stands.
+    if (reply.outcome == RemoteDesktopPortal::Outcome::Refused || m_tokenRetry)
+        return false;
+    m_tokenRetry = true;
+    emit notice(QStringLiteral("the desktop did not take the stored consent to type (%1); it was dropped and the "
+                               "desktop asks again")
+                    .arg(reply.error.isEmpty() ? QStringLiteral("no reason given") : reply.error));
+    if (!m_session.isEmpty())
+        m_portal.closeSession(m_session);
+    m_session.clear();
+    if (m_attempt == attempt)
+        open();
+    return true;
 }
 
 void PortalKeystrokes::fail(const RemoteDesktopPortal::Reply &reply)
@@ -145,7 +181,7 @@ void PortalKeystrokes::closedByDesktop(const QString &session)
     ++m_attempt; // answers still on their way belong to the session that has gone
     m_session.clear();
     m_state = State::Closed;
-    m_error = QStringLiteral("the desktop ended the typing session; a new one is asked for at the next line");
+    m_error = QStringLiteral("the desktop ended the typing session; a new one is asked for when there are keys to type");
     finishWaiting(false);
     if (wasOpen)
         emit notice(m_error);
@@ -158,9 +194,30 @@ bool PortalKeystrokes::send(unsigned long keysym)
             m_error = QStringLiteral("there is no typing session with the desktop");
         return false;
     }
-    m_portal.keysym(m_session, quint32(keysym), true);
+    // The character is typed when the press is: the key counts as taken once the call
+    // for its press has returned.
+    const quint64 id = ++m_keyId;
+    m_keyTaken.reset();
+    m_portal.keysym(m_session, quint32(keysym), true, [guard = QPointer<PortalKeystrokes>(this), id](bool taken) {
+        if (!guard || guard->m_keyId != id)
+            return;
+        guard->m_keyTaken = taken;
+        if (auto done = std::exchange(guard->m_onTaken, {}))
+            done(taken);
+    });
     m_portal.keysym(m_session, quint32(keysym), false);
     return true;
+}
+
+void PortalKeystrokes::whenTaken(std::function<void(bool taken)> done)
+{
+    if (!done)
+        return;
+    if (m_keyTaken.has_value() || m_keyId == 0) {
+        done(m_keyTaken.value_or(true));
+        return;
+    }
+    m_onTaken = std::move(done);
 }
 
 bool PortalKeystrokes::pressKey(Key key)
@@ -178,12 +235,47 @@ bool PortalKeystrokes::typeChar(char32_t ch)
     return send(syms.first());
 }
 
-QString PortalKeystrokes::storedToken() const
+QString PortalKeystrokes::readToken(const QString &path)
 {
-    QFile f(m_tokenPath);
-    if (!f.open(QIODevice::ReadOnly))
+    // Not blocking on a fifo, nor reading a device or a huge file: only a regular file,
+    // checked on the descriptor that is read.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
+    QByteArray bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxTokenBytes) {
+        bytes.resize(kMaxTokenBytes + 1);
+        qsizetype got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+            if (got == bytes.size())
+                break;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    if (bytes.size() > kMaxTokenBytes)
+        return {};
+    const QByteArray token = bytes.trimmed();
+    for (const char c : token) {
+        if (c <= ' ' || c >= 0x7f)
+            return {};
+    }
+    return QString::fromLatin1(token);
+}
+
+void PortalKeystrokes::dropToken()
+{
+    const QFileInfo info(m_tokenPath);
+    if (info.isFile() || info.isSymLink())
+        QFile::remove(m_tokenPath);
 }
 
 void PortalKeystrokes::storeToken(const QString &token)

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 namespace zorv {
 
@@ -27,23 +28,37 @@ public:
         QString error; // for Failed: what went wrong, when known
     };
     using Done = std::function<void(const Reply &)>;
+    // What a probe found: no answer (yet), no portal that can type, or one of `version`.
+    struct Probe {
+        bool answered = false;
+        uint version = 0; // 0: none that can type
+        QString why;      // when not answered or none: what was found
+    };
 
     virtual ~RemoteDesktopPortal() = default;
 
-    // The interface's version; 0 when the desktop has no remote-desktop portal.
+    // Asks the desktop, without waiting for it, whether it has a remote-desktop portal
+    // with a keyboard; done() from the event loop. A portal that does not answer within
+    // its limit is reported as not answered; it may still answer a later probe.
+    virtual void probe(std::function<void(const Probe &)> done) = 0;
+    // The interface's version as the last answered probe found it; 0 before.
     virtual uint version() = 0;
     // results["session_handle"]: the new session.
     virtual void createSession(Done done) = 0;
     virtual void selectDevices(const QString &session, const QVariantMap &options, Done done) = 0;
     // Where the portal asks its user; results["devices"], results["restore_token"].
     virtual void start(const QString &session, Done done) = 0;
-    // Sent in order; the caller does not wait for them.
-    virtual void keysym(const QString &session, quint32 keysym, bool pressed) = 0;
+    // Sent in order; the caller does not wait for them. `taken` (when given) is called
+    // once, from the event loop: true when the portal's call for this key event returned,
+    // false when it failed or was never made (its session ended first).
+    virtual void keysym(const QString &session, quint32 keysym, bool pressed, std::function<void(bool)> taken = {}) = 0;
     virtual void closeSession(const QString &session) = 0;
 
     // Told when the desktop ends a session, or with an empty session when the portal
     // leaves the bus (every session is gone then).
     std::function<void(const QString &session)> sessionClosed;
+    // Told when a portal comes onto the bus (one that starts late, or again).
+    std::function<void()> appeared;
 };
 
 // Keystrokes through a remote-desktop session of the desktop portal: they reach native
@@ -53,9 +68,11 @@ public:
 //
 // The session is opened by prepare(): the portal may first ask its user to allow it.
 // With a portal of version 2 or later the user's consent is kept: the restore token the
-// portal hands out at each start is stored in `tokenPath` and given back next time. A
+// portal hands out at each start is stored in `tokenPath` and given back next time; a
+// token the portal will not take is dropped and its user asked once more without it. A
 // refused dialog, a failed start or a session the desktop ends leaves the keystrokes
-// closed; the next prepare() asks again.
+// closed; the next prepare() asks again. A key counts as typed once the portal's call
+// for it has returned (whenTaken()).
 class PortalKeystrokes : public QObject, public Keystrokes {
     Q_OBJECT
 public:
@@ -69,6 +86,7 @@ public:
     QString lastError() const override { return m_error; }
     bool ready() const override { return m_state == State::Open; }
     void prepare(std::function<void(bool ok)> done) override;
+    void whenTaken(std::function<void(bool taken)> done) override;
 
     State state() const { return m_state; }
 
@@ -79,6 +97,12 @@ public:
     static constexpr quint32 kShiftKeysym = 0xffe1;
     // From the start of a session to its first key.
     static constexpr int kSettleMs = 500;
+    // A restore token is a short text (a UUID on GNOME); a file larger than this at its
+    // place is not one.
+    static constexpr qint64 kMaxTokenBytes = 1024;
+    // The stored token: empty when there is none, or what is there is not a regular file
+    // within kMaxTokenBytes holding printable text.
+    static QString readToken(const QString &path);
 
 signals:
     // Plain words for the operator: an open session has ended without being asked to,
@@ -90,11 +114,12 @@ private:
     void selected(int attempt, const RemoteDesktopPortal::Reply &reply);
     void started(int attempt, const RemoteDesktopPortal::Reply &reply);
     void fail(const RemoteDesktopPortal::Reply &reply);
+    bool retryWithoutToken(int attempt, const RemoteDesktopPortal::Reply &reply);
     void finishWaiting(bool ok);
     void closedByDesktop(const QString &session);
     bool send(unsigned long keysym);
-    QString storedToken() const;
     void storeToken(const QString &token);
+    void dropToken();
 
     RemoteDesktopPortal &m_portal;
     QString m_tokenPath;
@@ -103,6 +128,12 @@ private:
     int m_attempt = 0;
     QString m_error;
     QList<std::function<void(bool)>> m_waiting;
+    bool m_tokenSent = false;  // the session being opened was given a stored token
+    bool m_tokenRetry = false; // already asked again without one for this prepare()
+    QString m_refusedToken;    // not sent again, should it outlive dropToken()
+    quint64 m_keyId = 0;       // the last key sent
+    std::optional<bool> m_keyTaken;
+    std::function<void(bool)> m_onTaken;
 };
 
 } // namespace zorv

@@ -1,4 +1,5 @@
 #include "dbusremotedesktop.h"
+#include "desktopkeystrokes.h"
 #include "desktopsession.h"
 #include "keys.h"
 #include "messages.h"
@@ -28,35 +29,37 @@ int main(int argc, char **argv)
     const zorv::stations::StationServices services;
 
     // On a Wayland desktop only its remote-desktop portal reaches native Wayland
-    // windows, and it reaches Xwayland windows too; elsewhere the X Test extension.
+    // windows, and it reaches Xwayland windows too; elsewhere the X Test extension. Which
+    // of them a Wayland desktop offers is found out while the window is up: nothing
+    // waits for the desktop.
+    const bool wayland = zorv::desktop::waylandSession();
+    std::unique_ptr<zorv::X11Keystrokes> x11Keys = std::make_unique<zorv::X11Keystrokes>();
+    const QString problem = x11Keys->isOpen() ? QString() : x11Keys->lastError();
     std::unique_ptr<zorv::DBusRemoteDesktop> portal;
     std::unique_ptr<zorv::PortalKeystrokes> portalKeys;
-    std::unique_ptr<zorv::X11Keystrokes> x11Keys;
-    QString problem;
-    if (zorv::desktop::waylandSession())
+    std::unique_ptr<zorv::DesktopKeystrokes> desktopKeys;
+    zorv::Keystrokes *keys = x11Keys.get();
+    if (wayland) {
         portal = std::make_unique<zorv::DBusRemoteDesktop>();
-    zorv::Keystrokes *keys = nullptr;
-    if (portal && portal->version() > 0) {
         portalKeys = std::make_unique<zorv::PortalKeystrokes>(*portal, zorv::stations::plovek::percorsoPermesso());
-        keys = portalKeys.get();
-    } else {
-        x11Keys = std::make_unique<zorv::X11Keystrokes>();
-        keys = x11Keys.get();
-        if (!x11Keys->isOpen())
-            problem = x11Keys->lastError();
+        desktopKeys = std::make_unique<zorv::DesktopKeystrokes>(*portal, *portalKeys,
+                                                                problem.isEmpty() ? x11Keys.get() : nullptr, problem);
+        keys = desktopKeys.get();
     }
     const zorv::ScopedService<zorv::Keystrokes> keysInstalled(keys);
 
     zorv::stations::plovek::PlovekWindow window;
-    if (portalKeys)
+    if (wayland) {
         QObject::connect(portalKeys.get(), &zorv::PortalKeystrokes::notice, &window,
                          &zorv::stations::plovek::PlovekWindow::mostraAvviso);
+        QObject::connect(desktopKeys.get(), &zorv::DesktopKeystrokes::notice, &window,
+                         &zorv::stations::plovek::PlovekWindow::mostraAvviso);
+    }
     window.Form_Load();
     window.show();
-    if (!problem.isEmpty())
+    if (wayland)
+        desktopKeys->start();
+    else if (!problem.isEmpty())
         zorv::messages().msgBox(QStringLiteral("Lines from the reader are shown but cannot be typed: %1.").arg(problem));
-    else if (x11Keys && zorv::desktop::waylandSession())
-        window.mostraAvviso(QStringLiteral("This Wayland desktop offers no remote-desktop portal: "
-                                           "lines are typed into X11 (Xwayland) windows only."));
     return app.exec();
 }

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zorv::stations::plovek {
@@ -116,6 +117,10 @@ void PlovekWindow::Form_Load()
     caricaconf();
     SalvaAttivo = 1;
     Timer1->start();
+    // Where the desktop must allow typing, it asks now, with the window on screen where
+    // the operator who started the station is looking, not at the self-minimise over
+    // whatever is being done by then.
+    QTimer::singleShot(0, this, [] { keystrokes().prepare({}); });
 }
 
 void PlovekWindow::creacombo()
@@ -230,9 +235,6 @@ void PlovekWindow::Timer1_Timer()
     Timer1->stop();
     setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) | Qt::WindowMinimized);
     Label16->setText(clock().now().toString(QStringLiteral("dd-MM-yyyy")));
-    // Typing starts now: where the desktop must allow it, it is asked now, not at the
-    // first line.
-    keystrokes().prepare({});
     m_loop->leggiseriale();
 }
 

@@ -20,7 +20,7 @@ public:
 
     static StationOptions opzioni();
 
-    // Fills the lists, loads plovek.ini and starts Timer1.
+    // Fills the lists, loads plovek.ini and starts Timer1; asks the desktop for typing.
     void Form_Load();
 
     QComboBox *Combo1 = nullptr; // delay
@@ -47,6 +47,7 @@ public:
     Stato stato() const override;
     void termina() override;
     void guastoDigitazione(const QString &why) override;
+    void avviso(const QString &text) override { mostraAvviso(text); }
 
     // A notice about the typing (the desktop ended its session, for one), in the log
     // box, which shows itself from then on.

@@ -40,6 +40,20 @@ QList<Tasto> pianoRiga(const PlovekIni &ini, const QByteArray &line)
     return out;
 }
 
+QString nomeRiga(const QByteArray &line)
+{
+    QByteArray bytes = line;
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    QString out;
+    for (QChar c : text::fromCp1252(bytes))
+        out.append(carattereDiControllo(c.unicode()) ? QChar(0xFFFD) : c);
+    constexpr int kTesta = 40, kCoda = 16;
+    if (out.size() > kTesta + kCoda + 1)
+        out = out.left(kTesta) + QChar(0x2026) + out.right(kCoda);
+    return out;
+}
+
 Digitatore::Digitatore(QObject *parent) : QObject(parent)
 {
     m_pausa.setSingleShot(true);
@@ -54,15 +68,25 @@ bool Digitatore::digita(QList<Tasto> plan, int delayMs, Done done, std::function
     m_busy = true;
     m_plan = std::move(plan);
     m_next = 0;
+    m_perse = 0;
     m_delayMs = qMax(0, delayMs);
     m_done = std::move(done);
     m_stillWanted = std::move(stillWanted);
     m_dalTasto.invalidate();
-    const int riga = ++m_riga;
+    ++m_riga;
     if (keystrokes().ready()) {
         m_pausa.start(0);
         return true;
     }
+    attendiStrada();
+    return true;
+}
+
+void Digitatore::attendiStrada()
+{
+    // The desktop may first ask its user, at the start of a line or after it ended the
+    // session in the middle of one: the keys not taken yet wait, in order.
+    const int riga = m_riga;
     keystrokes().prepare([guard = QPointer<Digitatore>(this), riga](bool ok) {
         if (!guard || guard->m_riga != riga || !guard->m_busy)
             return;
@@ -70,21 +94,41 @@ bool Digitatore::digita(QList<Tasto> plan, int delayMs, Done done, std::function
         QTimer::singleShot(0, guard, [guard, riga, ok] {
             if (!guard || guard->m_riga != riga || !guard->m_busy)
                 return;
-            if (ok && guard->m_stillWanted && !guard->m_stillWanted())
-                guard->fine(true, {});
-            else if (ok)
+            if (ok && guard->m_stillWanted && !guard->m_stillWanted()) {
+                // A line begun and not finished is a wrong code in the target: told.
+                if (guard->m_next == 0)
+                    guard->fine(true, {});
+                else
+                    guard->fine(false, QStringLiteral("the window was brought back on screen"));
+            } else if (ok) {
                 guard->m_pausa.start(0);
-            else
+            } else {
                 guard->fine(false, keystrokes().lastError());
+            }
         });
     });
-    return true;
+}
+
+QString Digitatore::taglio() const
+{
+    qsizetype caratteri = 0, battuti = 0;
+    for (qsizetype i = 0; i < m_plan.size(); ++i) {
+        if (m_plan[i].isKey)
+            continue;
+        ++caratteri;
+        if (i < m_next)
+            ++battuti;
+    }
+    if (battuti == 0)
+        return QStringLiteral("before its first character");
+    if (battuti < caratteri)
+        return QStringLiteral("after character %1 of %2").arg(battuti).arg(caratteri);
+    return QStringLiteral("after its last character, in its ending keys");
 }
 
 void Digitatore::fine(bool ok, const QString &why)
 {
     m_busy = false;
-    m_plan.clear();
     m_stillWanted = nullptr;
     Done done = std::move(m_done);
     m_done = nullptr;
@@ -111,6 +155,10 @@ void Digitatore::prossimo()
         fine(true, {});
         return;
     }
+    if (!keystrokes().ready()) {
+        attendiStrada();
+        return;
+    }
     const Tasto t = m_plan[m_next];
     if (!t.isKey) {
         if (const int hold = keystrokes().holdMs(t.ch); hold > 0) {
@@ -118,14 +166,35 @@ void Digitatore::prossimo()
             return;
         }
     }
-    ++m_next;
     const bool sent = t.isKey ? keystrokes().pressKey(t.key) : keystrokes().typeChar(t.ch);
     if (!sent) {
-        fine(false, keystrokes().lastError());
+        // The way closed between two keys: this one waits for it to open again.
+        if (!keystrokes().ready())
+            attendiStrada();
+        else
+            fine(false, keystrokes().lastError());
         return;
     }
-    m_dalTasto.start();
-    m_pausa.start(m_delayMs);
+    // The next key only once the desktop has taken this one: nothing piles up on the way,
+    // and a key it never took is sent again, none twice.
+    const int riga = m_riga;
+    keystrokes().whenTaken([guard = QPointer<Digitatore>(this), riga](bool taken) {
+        if (!guard || guard->m_riga != riga || !guard->m_busy)
+            return;
+        if (!taken) {
+            // A desktop that keeps ending its sessions would have the line wait forever.
+            if (++guard->m_perse > kMaxSessioniPerse) {
+                guard->fine(false, QStringLiteral("the desktop ended %1 typing sessions in the middle of it")
+                                       .arg(guard->m_perse));
+                return;
+            }
+            guard->attendiStrada();
+            return;
+        }
+        ++guard->m_next;
+        guard->m_dalTasto.start();
+        guard->m_pausa.start(guard->m_delayMs);
+    });
 }
 
 } // namespace zorv::stations::plovek

@@ -32,11 +32,16 @@ struct Tasto {
 // control characters have no character to type and are left out.
 QList<Tasto> pianoRiga(const PlovekIni &ini, const QByteArray &line);
 
+// A line read (its CR, if any, left out) as the log box names it: a long one by its start
+// and its end, so that the note stays readable.
+QString nomeRiga(const QByteArray &line);
+
 // Types keystrokes one by one with a pause of the set delay after each (the last one
 // included), giving the event loop its turn between keys. The pause is a timer: the
-// station stays idle meanwhile. Where the keystrokes are not ready yet (the desktop
-// still asks its user), the line waits whole for them and is typed once they are; when
-// they cannot be had, the line is not typed.
+// station stays idle meanwhile. Each key goes once the one before it has been taken.
+// Where the keystrokes are not ready (the desktop still asks its user, or ended its
+// session in the middle of the line), the keys not taken yet wait for them and are typed
+// once they are; when they cannot be had, the rest of the line is not typed.
 class Digitatore : public QObject {
     Q_OBJECT
 public:
@@ -50,14 +55,23 @@ public:
     using Done = std::function<void(bool ok, const QString &why)>;
     bool digita(QList<Tasto> plan, int delayMs, Done done, std::function<bool()> stillWanted = {});
     bool occupato() const { return m_busy; }
+    // Of the line last typed (until the next digita()): how many of its keys the desktop
+    // took, and where it was cut, in words ("after character 20 of 200").
+    qsizetype presi() const { return m_next; }
+    QString taglio() const;
+
+    // Sessions a line may lose before its rest is given up.
+    static constexpr int kMaxSessioniPerse = 3;
 
 private:
     void prossimo();
     void fine(bool ok, const QString &why);
     void attendi();
+    void attendiStrada();
 
     QList<Tasto> m_plan;
-    qsizetype m_next = 0;
+    qsizetype m_next = 0; // the first key not taken yet
+    int m_perse = 0;
     int m_delayMs = 0;
     Done m_done;
     std::function<bool()> m_stillWanted;

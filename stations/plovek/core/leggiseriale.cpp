@@ -79,19 +79,63 @@ void LeggiSeriale::portaPersa()
 
 void LeggiSeriale::drain()
 {
-    if (!m_running || m_busy || m_draining)
+    if (!m_running || m_draining)
         return;
     m_draining = true;
-    while (!m_busy) {
+    // Read on while a line is handled: the noise rule keeps working and the port's
+    // buffer does not grow; complete lines wait in the bounded queue.
+    for (;;) {
         const QByteArrayView bytes = m_port.pending();
         if (bytes.isEmpty())
             break;
         // A run too long for any barcode is dropped as it comes, never typed.
         m_port.consume(m_riga.aggiungi(bytes));
-        if (m_riga.completa())
-            gestisciRiga(m_riga.prendi());
+        if (m_riga.completa()) {
+            accoda(m_riga.prendi());
+            avanza();
+        }
     }
     m_draining = false;
+}
+
+void LeggiSeriale::accoda(const QByteArray &line)
+{
+    if (m_attesa.size() >= kMaxRigheInAttesa || m_byteInAttesa + line.size() > kMaxByteInAttesa) {
+        if (m_scartateOra++ == 0) {
+            m_primaScartata = line;
+            m_view.avviso(QStringLiteral("Lines from the reader are left untyped: %1 are waiting to be typed "
+                                         "already. The first left out: \"%2\"")
+                              .arg(m_attesa.size())
+                              .arg(nomeRiga(line)));
+        }
+        ++m_scartate;
+        if (m_scartateOra > 1)
+            m_ultimaScartata = line;
+        return;
+    }
+    if (m_scartateOra > 0) {
+        m_view.avviso(m_scartateOra == 1
+                          ? QStringLiteral("1 line from the reader was left untyped while the queue was full: \"%1\"")
+                                .arg(nomeRiga(m_primaScartata))
+                          : QStringLiteral("%1 lines from the reader were left untyped while the queue was full: "
+                                           "from \"%2\" to \"%3\"")
+                                .arg(m_scartateOra)
+                                .arg(nomeRiga(m_primaScartata), nomeRiga(m_ultimaScartata)));
+        m_scartateOra = 0;
+        m_primaScartata.clear();
+        m_ultimaScartata.clear();
+    }
+    m_byteInAttesa += line.size();
+    m_attesa.enqueue(line);
+}
+
+void LeggiSeriale::avanza()
+{
+    while (!m_busy && !m_attesa.isEmpty()) {
+        const QByteArray line = m_attesa.dequeue();
+        m_byteInAttesa -= line.size();
+        gestisciRiga(line);
+    }
 }
 
 void LeggiSeriale::gestisciRiga(const QByteArray &line)
@@ -125,9 +169,17 @@ void LeggiSeriale::inviadati(const QByteArray &text)
     // takes the line as one read while on screen.
     const bool started = m_digitatore.digita(
         pianoRiga(ini, text), ini.ritardoMs(),
-        [this](bool ok, const QString &why) {
-            if (!ok)
-                m_view.guastoDigitazione(why);
+        [this, text](bool ok, const QString &why) {
+            if (ok) {
+                fine();
+                return;
+            }
+            // Where the line was cut: the operator finds it in the target and mends it.
+            if (m_digitatore.presi() > 0)
+                m_view.avviso(QStringLiteral("The line \"%1\" from the reader was cut %2; the rest was not typed: %3")
+                                  .arg(nomeRiga(text), m_digitatore.taglio(), why));
+            else
+                m_view.guastoDigitazione(QStringLiteral("\"%1\": %2").arg(nomeRiga(text), why));
             fine();
         },
         [this] { return m_view.stato() == PlovekView::Stato::Minimizzata; });
@@ -139,7 +191,10 @@ void LeggiSeriale::fine()
 {
     m_busy = false;
     emit rigaGestita();
-    QTimer::singleShot(0, this, &LeggiSeriale::drain);
+    QTimer::singleShot(0, this, [this] {
+        avanza();
+        drain();
+    });
 }
 
 } // namespace zorv::stations::plovek

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QQueue>
 #include <QString>
 #include <QTimer>
 
@@ -33,14 +34,18 @@ public:
     virtual void termina() = 0;
     // A line that could not be typed; the loop goes on with the next one.
     virtual void guastoDigitazione(const QString &why) = 0;
+    // A note for the operator's log box (lines left untyped, for one).
+    virtual void avviso(const QString &text) = 0;
 };
 
 // The read loop of the keyboard wedge. It opens COM n for the port chosen in the
 // window (none: waits for a choice), keeps trying every kRiprovaMs while the port
 // cannot be opened or has gone, and moves to another port as soon as one is chosen.
 // Bytes are collected into CR-ended lines (a run too long for any line is dropped as
-// garbage); while a line is handled (the beep, the typing) no byte is taken, so what
-// comes meanwhile waits in the port's buffer.
+// garbage) as they come, also while a line is handled (the beep, the typing, the desktop
+// asking its user): the lines read meanwhile wait their turn in a queue of at most
+// kMaxRigheInAttesa lines and kMaxByteInAttesa bytes; a line that finds it full is left
+// untyped, and the log box says so.
 class LeggiSeriale : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +64,16 @@ public:
     Digitatore &digitatore() { return m_digitatore; }
 
     static constexpr int kRiprovaMs = 1000;
+    // A reader sends a code for each card presented, a few a second at most: 64 lines is
+    // more than an operator presents while the desktop's consent question is answered,
+    // and as no line is longer than 256 bytes, 16 KiB is what 64 of them can take.
+    // Beyond that the lines are a flood nobody can be waiting for.
+    static constexpr int kMaxRigheInAttesa = 64;
+    static constexpr qsizetype kMaxByteInAttesa = 16 * 1024;
+    int righeInAttesa() const { return int(m_attesa.size()); }
+    qsizetype byteInAttesa() const { return m_byteInAttesa; }
+    // Lines left untyped because the queue was full, since the start.
+    qint64 righeScartate() const { return m_scartate; }
 
 signals:
     // A line has been handled to its end (shown, and typed where it is typed).
@@ -71,6 +86,8 @@ private:
     void riprova();
     void portaPersa();
     void drain();
+    void accoda(const QByteArray &line);
+    void avanza();
     void gestisciRiga(const QByteArray &line);
     void inviadati(const QByteArray &text);
     void fine();
@@ -85,6 +102,12 @@ private:
     bool m_busy = false;
     bool m_draining = false;
     int m_righe = 0;
+    QQueue<QByteArray> m_attesa; // complete lines, CR included, oldest first
+    qsizetype m_byteInAttesa = 0;
+    qint64 m_scartate = 0;
+    qint64 m_scartateOra = 0; // of the run of lines dropped now
+    QByteArray m_primaScartata;
+    QByteArray m_ultimaScartata;
 };
 
 } // namespace zorv::stations::plovek

@@ -2,7 +2,9 @@
 // the session's states, the consent kept by its token, refusals, a session the desktop
 // ends, and a line that waits for the session.
 
+#include "desktopkeystrokes.h"
 #include "digitatore.h"
+#include "fakekeystrokes.h"
 #include "fakeportal.h"
 #include "plovekini.h"
 #include "portalkeystrokes.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace zorv;
 using Outcome = RemoteDesktopPortal::Outcome;
@@ -250,4 +254,292 @@ TEST_F(PortalLineTest, ALineTheDesktopRefusesIsNotTypedAndTheNextLineAsksAgain)
     EXPECT_TRUE(*ok);
     EXPECT_EQ(portal.sessions, 2);
     EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "43"}));
+}
+
+TEST_F(PortalKeysTest, ATokenThePortalWillNotTakeIsDroppedAndTheUserAskedOnceMoreWithoutIt)
+{
+    struct Case {
+        const char *name;
+        QStringList validTokens;     // SelectDevices refuses any other
+        QList<Outcome> startOutcomes; // of the starts in turn
+        bool askedAgain;
+    };
+    const Case cases[] = {
+        // GNOME: "Restore token is not a valid UUID string" from SelectDevices.
+        {"refused by SelectDevices", {"good-token"}, {}, true},
+        {"start failed with it", {}, {Outcome::Failed}, true},
+        // The user said no to the dialog that came instead: that answer stands.
+        {"dialog refused", {}, {Outcome::Refused}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRemoteDesktopPortal p;
+        p.portalVersion = 2;
+        p.validTokens = c.validTokens;
+        p.startOutcomes = c.startOutcomes;
+        p.nextToken = QStringLiteral("new-token");
+        QDir().mkpath(home.path() + "/zorv900");
+        home.write(QStringLiteral("zorv900/plovek-typing.token"), "0f1e2d3c-4b5a-6978\n");
+        PortalKeystrokes keys(p, tokenPath());
+        QSignalSpy notices(&keys, &PortalKeystrokes::notice);
+        std::optional<bool> result;
+        keys.prepare([&](bool ok) { result = ok; });
+        ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, c.askedAgain);
+        if (c.askedAgain) {
+            EXPECT_EQ(p.selectTokens, QStringList({"0f1e2d3c-4b5a-6978", ""}));
+            EXPECT_EQ(p.calls.mid(p.calls.indexOf("Close /session/1")),
+                      QStringList({"Close /session/1", "CreateSession", "SelectDevices /session/2", "Start /session/2"}));
+            EXPECT_FALSE(p.selectOptions.contains("restore_token")) << "asked without it";
+            EXPECT_EQ(storedToken(), "new-token\n") << "the consent given now is kept";
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_TRUE(notices[0][0].toString().contains("stored consent")) << notices[0][0].toString().toStdString();
+            EXPECT_TRUE(keys.ready());
+        } else {
+            EXPECT_EQ(p.selectTokens, QStringList({"0f1e2d3c-4b5a-6978"}));
+            EXPECT_EQ(p.sessions, 1);
+            EXPECT_FALSE(QFile::exists(tokenPath())) << "a token that did not serve is not kept";
+        }
+    }
+}
+
+TEST_F(PortalKeysTest, OnlyASmallRegularFileIsReadAsTheToken)
+{
+    const QString dir = home.path() + "/zorv900";
+    QDir().mkpath(dir);
+    const QString path = tokenPath();
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a token", [&] { home.write("zorv900/plovek-typing.token", "  0f1e2d3c-4b5a\n"); }, "0f1e2d3c-4b5a"},
+        {"largest", [&] { home.write("zorv900/plovek-typing.token", QByteArray(PortalKeystrokes::kMaxTokenBytes, 'a')); },
+         QString(PortalKeystrokes::kMaxTokenBytes, 'a')},
+        {"oversized", [&] { home.write("zorv900/plovek-typing.token", QByteArray(PortalKeystrokes::kMaxTokenBytes + 1, 'a')); }, {}},
+        {"huge", [&] { home.write("zorv900/plovek-typing.token", QByteArray(8 << 20, 'a')); }, {}},
+        {"text with spaces", [&] { home.write("zorv900/plovek-typing.token", "two words\n"); }, {}},
+        {"binary", [&] { home.write("zorv900/plovek-typing.token", QByteArray("ab\0cd", 5)); }, {}},
+        {"a directory", [&] { QDir().mkpath(path); }, {}},
+        {"a fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, {}},
+        {"a link to a fifo", [&] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/fifo").constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(dir + "/fifo", path));
+         }, {}},
+        {"missing", [] {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        QFile::remove(dir + "/fifo");
+        c.make();
+        // A fifo with no writer would hold the read for ever.
+        EXPECT_EQ(PortalKeystrokes::readToken(path), c.expected);
+
+        FakeRemoteDesktopPortal p;
+        p.portalVersion = 2;
+        PortalKeystrokes keys(p, path);
+        ASSERT_EQ(open(keys), true);
+        EXPECT_EQ(p.selectOptions.value("restore_token").toString(), c.expected);
+    }
+}
+
+TEST_F(PortalKeysTest, AKeyCountsAsTypedOnlyOnceThePortalHasTakenIt)
+{
+    PortalKeystrokes keys(portal, tokenPath());
+    ASSERT_EQ(open(keys), true);
+    std::optional<bool> taken;
+    ASSERT_TRUE(keys.typeChar(U'A'));
+    keys.whenTaken([&](bool t) { taken = t; });
+    EXPECT_FALSE(taken.has_value()) << "the portal answers from the event loop";
+    ASSERT_TRUE(test::waitUntil([&] { return taken.has_value(); }));
+    EXPECT_TRUE(*taken);
+
+    // The desktop ends the session before the portal's call for the key is answered.
+    taken.reset();
+    ASSERT_TRUE(keys.typeChar(U'B'));
+    portal.closeFromDesktop(QStringLiteral("/session/1"));
+    keys.whenTaken([&](bool t) { taken = t; });
+    ASSERT_TRUE(test::waitUntil([&] { return taken.has_value(); }));
+    EXPECT_FALSE(*taken);
+    EXPECT_EQ(portal.delivered, QStringList({"ffe1", "41"}));
+}
+
+TEST_F(PortalLineTest, ALineCutByTheEndOfTheSessionGoesOnInANewOneWithNoKeyLostOrTwice)
+{
+    using namespace zorv::stations::plovek;
+    PlovekIni ini;
+    ini.Combo2 = 5; // {ENTER}
+    ini.Combo4 = 1;
+    // The desktop ends the session as the 5th character is pressed: its call fails.
+    int presses = 0;
+    portal.onKey = [&](const QString &key) {
+        if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == 5)
+            portal.closeFromDesktop(key.section(' ', 1));
+    };
+    Digitatore d;
+    std::optional<bool> ok;
+    ASSERT_TRUE(d.digita(pianoRiga(ini, "ABCDEFGHIJ"), 0, [&](bool r, const QString &) { ok = r; }));
+    ASSERT_TRUE(test::waitUntil([&] { return ok.has_value(); }));
+    EXPECT_TRUE(*ok);
+    EXPECT_EQ(portal.sessions, 2) << "a new session, asked for at once";
+    EXPECT_EQ(d.presi(), 11);
+    QStringList expected{"ffe1", "41", "42", "43", "44", "ffe1", "45", "46", "47", "48", "49", "4a", "ff0d"};
+    EXPECT_EQ(portal.delivered, expected);
+    // "E" was pressed into the session that ended and again into the new one.
+    EXPECT_EQ(portal.pressed().count("45"), 2);
+}
+
+TEST_F(PortalLineTest, ALineCutAndNotResumedSaysWhereItWasCut)
+{
+    using namespace zorv::stations::plovek;
+    int presses = 0;
+    portal.onKey = [&](const QString &key) {
+        if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == 5) {
+            portal.startOutcome = Outcome::Refused;
+            portal.closeFromDesktop(key.section(' ', 1));
+        }
+    };
+    Digitatore d;
+    std::optional<bool> ok;
+    QString why;
+    d.digita(pianoRiga(PlovekIni(), "ABCDEFGHIJ"), 0, [&](bool r, const QString &w) {
+        ok = r;
+        why = w;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return ok.has_value(); }));
+    EXPECT_FALSE(*ok);
+    EXPECT_TRUE(why.contains("not allowed")) << why.toStdString();
+    EXPECT_EQ(d.presi(), 4);
+    EXPECT_EQ(d.taglio(), "after character 4 of 10");
+    EXPECT_EQ(portal.delivered, QStringList({"ffe1", "41", "42", "43", "44"}));
+}
+
+TEST_F(PortalLineTest, KeysGoOneAtATimeAsThePortalTakesThem)
+{
+    using namespace zorv::stations::plovek;
+    keys.prepare({});
+    ASSERT_TRUE(test::waitUntil([&] { return keys.ready(); }));
+    portal.holdKeys = true;
+    Digitatore d;
+    bool done = false;
+    d.digita(pianoRiga(PlovekIni(), "xyz"), 0, [&](bool, const QString &) { done = true; });
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(test::waitUntil([&] { return portal.pressed().size() == 1 + i; }));
+        // However long the portal takes, the next key waits for its answer.
+        EXPECT_FALSE(test::waitUntil([&] { return portal.pressed().size() > 1 + i; }, 100));
+        portal.releaseKeys();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_EQ(portal.delivered, QStringList({"ffe1", "78", "79", "7a"}));
+}
+
+namespace {
+
+// The way keys go on a Wayland desktop, with X Test in memory as the other way.
+class DesktopKeysTest : public PortalKeysTest {
+protected:
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const auto &n : spy)
+            out.append(n[0].toString());
+        return out;
+    }
+
+    test::SystemClockInstalled clock;
+    PortalKeystrokes portalKeys{portal, tokenPath()};
+    FakeKeystrokes x11;
+    DesktopKeystrokes keys{portal, portalKeys, &x11, {}, 200};
+    QSignalSpy spy{&keys, &DesktopKeystrokes::notice};
+};
+
+} // namespace
+
+TEST_F(DesktopKeysTest, APortalThatAnswersLateIsUsedFromThenOnAndAsksItsConsentThen)
+{
+    portal.holdProbes = true;
+    keys.start();
+    EXPECT_EQ(keys.way(), DesktopKeystrokes::Way::Unknown);
+    EXPECT_FALSE(keys.ready());
+    // The station asks at start; the answer waits for the way.
+    std::optional<bool> asked;
+    keys.prepare([&](bool ok) { asked = ok; });
+    EXPECT_FALSE(asked.has_value());
+
+    // Not answered in time: X Test for the time being, and told.
+    ASSERT_TRUE(test::waitUntil([&] { return keys.way() == DesktopKeystrokes::Way::Fallback; }));
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_TRUE(*asked);
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices()[0].contains("does not answer yet")) << notices()[0].toStdString();
+    EXPECT_TRUE(keys.typeChar(U'a'));
+    EXPECT_EQ(x11.whats(), QStringList({"a"}));
+    EXPECT_TRUE(portal.calls.isEmpty());
+
+    // The portal answers at last: keys go through it, and its consent is asked now.
+    portal.answerProbes();
+    EXPECT_EQ(keys.way(), DesktopKeystrokes::Way::Portal);
+    ASSERT_EQ(notices().size(), 2);
+    EXPECT_TRUE(notices()[1].contains("through the desktop's remote-desktop portal")) << notices()[1].toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return keys.ready(); }));
+    EXPECT_EQ(portal.calls, QStringList({"CreateSession", "SelectDevices /session/1", "Start /session/1"}));
+    EXPECT_TRUE(keys.typeChar(U'b'));
+    bool taken = false;
+    keys.whenTaken([&](bool t) { taken = t; });
+    ASSERT_TRUE(test::waitUntil([&] { return taken; }));
+    EXPECT_EQ(portal.delivered, QStringList({"ffe1", "62"}));
+    EXPECT_EQ(x11.whats(), QStringList({"a"}));
+}
+
+TEST_F(DesktopKeysTest, APortalThatAnswersInTimeIsUsedAndWhatWaitedForItGoesToIt)
+{
+    keys.start();
+    std::optional<bool> asked;
+    keys.prepare([&](bool ok) { asked = ok; });
+    ASSERT_TRUE(test::waitUntil([&] { return asked.has_value(); }));
+    EXPECT_TRUE(*asked);
+    EXPECT_EQ(keys.way(), DesktopKeystrokes::Way::Portal);
+    EXPECT_TRUE(keys.ready());
+    EXPECT_EQ(portal.sessions, 1);
+    EXPECT_EQ(notices().size(), 1);
+    EXPECT_FALSE(test::waitUntil([&] { return keys.way() != DesktopKeystrokes::Way::Portal; }, 400))
+        << "the time limit does not undo the answer";
+}
+
+TEST_F(DesktopKeysTest, NoPortalMeansXTestUntilOneComesOntoTheBus)
+{
+    portal.portalVersion = 0;
+    keys.start();
+    ASSERT_TRUE(test::waitUntil([&] { return keys.way() == DesktopKeystrokes::Way::Fallback; }));
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices()[0].contains("offers no remote-desktop portal")) << notices()[0].toStdString();
+    keys.prepare({});
+    EXPECT_EQ(portal.probes, 1);
+
+    portal.portalVersion = 1;
+    portal.appear();
+    ASSERT_TRUE(test::waitUntil([&] { return keys.way() == DesktopKeystrokes::Way::Portal; }));
+    ASSERT_TRUE(test::waitUntil([&] { return keys.ready(); })) << "the consent asked for before goes to it";
+    EXPECT_EQ(portal.sessions, 1);
+}
+
+TEST_F(DesktopKeysTest, WithNeitherWayEachLineSaysWhy)
+{
+    portal.portalVersion = 0;
+    DesktopKeystrokes none{portal, portalKeys, nullptr, QStringLiteral("cannot open display :0"), 200};
+    QSignalSpy told(&none, &DesktopKeystrokes::notice);
+    none.start();
+    ASSERT_TRUE(test::waitUntil([&] { return none.way() == DesktopKeystrokes::Way::Fallback; }));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0][0].toString().contains("cannot be typed: cannot open display :0"))
+        << told[0][0].toString().toStdString();
+    std::optional<bool> asked;
+    none.prepare([&](bool ok) { asked = ok; });
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_FALSE(*asked);
+    EXPECT_FALSE(none.typeChar(U'a'));
+    EXPECT_EQ(none.lastError(), "cannot open display :0");
 }

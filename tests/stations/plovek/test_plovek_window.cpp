@@ -461,17 +461,23 @@ protected:
 
 } // namespace
 
-TEST_F(PlovekPortalTest, TheDesktopIsAskedAtTheSelfMinimiseAndARefusalIsToldInTheLogBox)
+TEST_F(PlovekPortalTest, TheDesktopIsAskedAtStartAndARefusalIsToldInTheLogBox)
 {
     writeIni(ini(0, 0, 0, 0, 5, 1, 0, 0));
     portal.holdStart = true;
-    start();
+    start(false);
     // As the program does.
     QObject::connect(&portalKeys, &zorv::PortalKeystrokes::notice, window.get(), &PlovekWindow::mostraAvviso);
-    // Asked when typing starts, before any line.
+    // Asked when the station starts, its window on screen, before any line.
     ASSERT_TRUE(test::waitUntil([&] { return portal.calls.size() == 3; }));
     EXPECT_EQ(portal.calls.last(), "Start /session/1");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Timer1->isActive()) << "long before the self-minimise";
     EXPECT_TRUE(window->Text1->isHidden()) << "nothing to tell yet";
+    window->Timer1->start(1);
+    ASSERT_TRUE(test::waitUntil([&] { return window->loop()->attivo() && window->isHidden(); }));
+    EXPECT_EQ(portal.calls.size(), 3) << "the self-minimise asks nothing more";
+    recorder.focus();
 
     // A line while the dialog is up waits for it; refused, it is not typed and the
     // log box says why.
@@ -523,4 +529,114 @@ TEST_F(PlovekPortalTest, ALineWaitingForTheDesktopIsNotTypedIfTheWindowCameBackM
     present("CD\r");
     EXPECT_EQ(portal.pressed().mid(1), QStringList({"43", "44", "ff0d"}));
     EXPECT_FALSE(ended.has_value());
+}
+
+namespace {
+
+// What reached the desktop through the portal, as text: each character, "\n" for Enter;
+// the session's own first key (a Shift alone) left out.
+QString typedThroughPortal(const FakeRemoteDesktopPortal &portal)
+{
+    QString out;
+    for (const QString &k : portal.delivered) {
+        const uint sym = k.toUInt(nullptr, 16);
+        if (sym == 0xffe1)
+            continue;
+        out.append(sym == 0xff0d ? QChar('\n') : QChar(char16_t(sym)));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(PlovekPortalTest, AFloodWhileTheQuestionIsOpenIsReadOnBoundedAndTheLinesLeftOutAreNoted)
+{
+    writeIni(ini(0, 0, 0, 0, 5, 1, 0, 0));
+    portal.holdStart = true;
+    start();
+    ASSERT_TRUE(test::waitUntil([&] { return portal.calls.size() == 3; }));
+    QString expected;
+    QByteArray first;
+    for (int i = 0; i < 10; ++i) {
+        first += QByteArray::number(i) + "\r";
+        expected += QString::number(i) + "\n";
+    }
+    // Noise without a CR is dropped while the question is open too.
+    line->receive(first + QByteArray(3 * 256, 'x') + "Q\r");
+    expected += "Q\n";
+    QByteArray flood;
+    for (int i = 0; i < 20000; ++i)
+        flood += QStringLiteral("F%1\r").arg(i, 5, 10, QChar('0')).toLatin1();
+    line->receive(flood);
+    LeggiSeriale *loop = window->loop();
+    ASSERT_TRUE(test::waitUntil([&] { return line->bytesWaiting() == 0 && loop->righeScartate() > 0; }));
+    // One line waits for the answer, 64 behind it; the rest of the flood is left out.
+    EXPECT_EQ(loop->righeInAttesa(), LeggiSeriale::kMaxRigheInAttesa);
+    EXPECT_LE(loop->byteInAttesa(), LeggiSeriale::kMaxByteInAttesa);
+    const int kept = LeggiSeriale::kMaxRigheInAttesa - 10;
+    EXPECT_EQ(loop->righeScartate(), 20000 - kept);
+    for (int i = 0; i < kept; ++i)
+        expected += QStringLiteral("F%1\n").arg(i, 5, 10, QChar('0'));
+    const QString log = window->Text1->toPlainText();
+    EXPECT_TRUE(log.contains("left untyped")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\"F%1\"").arg(kept, 5, 10, QChar('0')))) << "names the first left out";
+    EXPECT_TRUE(portal.keys.isEmpty());
+
+    portal.answerStart(RemoteDesktopPortal::Outcome::Ok);
+    ASSERT_TRUE(test::waitUntil([&] { return loop->righeInAttesa() == 0; }, 15000));
+    present("END\r");
+    expected += "END\n";
+    ASSERT_TRUE(test::waitUntil([&] { return typedThroughPortal(portal) == expected; }, 15000))
+        << typedThroughPortal(portal).right(200).toStdString();
+    EXPECT_TRUE(window->Text1->toPlainText().contains(
+        QStringLiteral("%1 lines from the reader were left untyped while the queue was full: from \"F%2\" to \"F19999\"")
+            .arg(20000 - kept)
+            .arg(kept, 5, 10, QChar('0'))))
+        << window->Text1->toPlainText().toStdString();
+    EXPECT_EQ(loop->righeInAttesa(), 0);
+    EXPECT_EQ(loop->byteInAttesa(), 0);
+}
+
+TEST_F(PlovekPortalTest, ALineCutByTheEndOfTheSessionIsFinishedInANewOneOrNamedWhereItWasCut)
+{
+    writeIni(ini(0, 0, 0, 0, 5, 1, 0, 0));
+    start();
+    QObject::connect(&portalKeys, &zorv::PortalKeystrokes::notice, window.get(), &PlovekWindow::mostraAvviso);
+    ASSERT_TRUE(test::waitUntil([&] { return portalKeys.ready(); }));
+    // The desktop ends the session as the 20th character of a line is pressed (the
+    // operator stops the sharing), and again at the 20th of the next.
+    int presses = 0;
+    portal.onKey = [&](const QString &key) {
+        if (key.startsWith("+ff0d"))
+            presses = 0;
+        else if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == 20)
+            portal.closeFromDesktop(key.section(' ', 1));
+    };
+    QByteArray first(99, 'a'), second(99, 'b');
+    for (int i = 0; i < 99; ++i) {
+        first[i] = char('A' + i % 26);
+        second[i] = char('a' + i % 26);
+    }
+    // Given again at once: the line goes on where it was cut, nothing twice, nothing lost.
+    present(first + "\r");
+    EXPECT_EQ(typedThroughPortal(portal), QString::fromLatin1(first) + "\n");
+    EXPECT_EQ(portal.sessions, 2);
+    EXPECT_TRUE(window->Text1->toPlainText().contains("ended the typing session"));
+    EXPECT_FALSE(window->Text1->toPlainText().contains("was cut"));
+
+    // Refused this time: the rest is not typed, and the log box names the line and where.
+    portal.startOutcome = RemoteDesktopPortal::Outcome::Refused;
+    present(second + "\r");
+    EXPECT_EQ(typedThroughPortal(portal), QString::fromLatin1(first) + "\n" + QString::fromLatin1(second.left(19)));
+    const QString log = window->Text1->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("The line \"%1\u2026%2\" from the reader was cut after character 19 of 99; "
+                                            "the rest was not typed: typing into other windows was not allowed")
+                                 .arg(QString::fromLatin1(second.left(40)), QString::fromLatin1(second.right(16)))))
+        << log.toStdString();
+
+    // The next line asks again and is typed whole.
+    portal.startOutcome = RemoteDesktopPortal::Outcome::Ok;
+    const QString before = typedThroughPortal(portal);
+    present("NEXT\r");
+    EXPECT_EQ(typedThroughPortal(portal), before + "NEXT\n");
 }
