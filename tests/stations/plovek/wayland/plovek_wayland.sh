@@ -62,7 +62,7 @@ outer() {
   fi
   # A session of its own: whatever the desktop starts is found by it afterwards.
   setsid bash -c 'echo $$ >"$1/sid"; shift; exec "$@"' - "$work" \
-    "${as_user[@]}" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 SKIP_CUT=${SKIP_CUT:-} "$work/bin/plovek_wayland.sh" --desktop "$work"
+    "${as_user[@]}" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "$work/bin/plovek_wayland.sh" --desktop "$work"
   local rc=1
   [ -f "$work/rc" ] && rc=$(cat "$work/rc")
   cat "$work/test.log" 2>/dev/null
@@ -392,7 +392,7 @@ run() {
   type_codes xterm "$work/again.txt" 2
   log "restored from the icon: not typed; minimised again: typed"
 
-  [ -z "${SKIP_CUT:-}" ] && session_cut
+  session_cut
 
   # The portal goes away mid-session: the next line opens a new session (the bus starts
   # the portal again) and is typed. A portal that keeps the consent (version 2) does so
