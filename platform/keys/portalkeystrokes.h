@@ -95,6 +95,9 @@ public:
     static constexpr uint kKeyboard = 1;
     static constexpr uint kPersistUntilRevoked = 2;
     static constexpr quint32 kShiftKeysym = 0xffe1;
+    // Held around an upper-case letter (the right one: a left one a dead session left
+    // counted as down does not spoil it).
+    static constexpr quint32 kHeldShiftKeysym = 0xffe2;
     // From the start of a session to its first key.
     static constexpr int kSettleMs = 500;
     // A restore token is a short text (a UUID on GNOME); a file larger than this at its
@@ -117,7 +120,7 @@ private:
     bool retryWithoutToken(int attempt, const RemoteDesktopPortal::Reply &reply);
     void finishWaiting(bool ok);
     void closedByDesktop(const QString &session);
-    bool send(unsigned long keysym);
+    bool send(unsigned long keysym, bool shifted = false);
     void storeToken(const QString &token);
     void dropToken();
 

@@ -495,14 +495,14 @@ TEST_F(PlovekPortalTest, TheDesktopIsAskedAtStartAndARefusalIsToldInTheLogBox)
     portal.holdStart = false;
     present("CD34\r");
     EXPECT_EQ(portal.sessions, 2);
-    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "43", "44", "33", "34", "ff0d"}));
+    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "ffe2", "63", "ffe2", "64", "33", "34", "ff0d"}));
 
     // The desktop ends the session: told in the log box; the next line opens another.
     portal.closeFromDesktop(QStringLiteral("/session/2"));
     EXPECT_TRUE(window->Text1->toPlainText().contains("ended the typing session"));
     present("E\r");
     EXPECT_EQ(portal.sessions, 3);
-    EXPECT_EQ(portal.pressed().mid(6), QStringList({"ffe1", "45", "ff0d"}));
+    EXPECT_EQ(portal.pressed().mid(8), QStringList({"ffe1", "ffe2", "65", "ff0d"}));
     EXPECT_FALSE(ended.has_value());
 }
 
@@ -526,22 +526,30 @@ TEST_F(PlovekPortalTest, ALineWaitingForTheDesktopIsNotTypedIfTheWindowCameBackM
     window->setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(test::waitUntil([&] { return window->isHidden(); }));
     present("CD\r");
-    EXPECT_EQ(portal.pressed().mid(1), QStringList({"43", "44", "ff0d"}));
+    EXPECT_EQ(portal.pressed().mid(1), QStringList({"ffe2", "63", "ffe2", "64", "ff0d"}));
     EXPECT_FALSE(ended.has_value());
 }
 
 namespace {
 
 // What reached the desktop through the portal, as text: each character, "\n" for Enter;
-// the session's own first key (a Shift alone) left out.
+// the session's own first key (a Shift alone) left out, a right Shift making the next
+// letter upper case.
 QString typedThroughPortal(const FakeRemoteDesktopPortal &portal)
 {
     QString out;
+    bool shift = false;
     for (const QString &k : portal.delivered) {
         const uint sym = k.toUInt(nullptr, 16);
         if (sym == 0xffe1)
             continue;
-        out.append(sym == 0xff0d ? QChar('\n') : QChar(char16_t(sym)));
+        if (sym == 0xffe2) {
+            shift = true;
+            continue;
+        }
+        const QChar c = sym == 0xff0d ? QChar('\n') : QChar(char16_t(sym));
+        out.append(shift ? c.toUpper() : c);
+        shift = false;
     }
     return out;
 }
@@ -608,7 +616,7 @@ TEST_F(PlovekPortalTest, ALineCutByTheEndOfTheSessionIsFinishedInANewOneOrNamedW
     portal.onKey = [&](const QString &key) {
         if (key.startsWith("+ff0d"))
             presses = 0;
-        else if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == 20)
+        else if (key.startsWith("+") && !key.startsWith("+ffe") && ++presses == 20)
             portal.closeFromDesktop(key.section(' ', 1));
     };
     QByteArray first(99, 'a'), second(99, 'b');
