@@ -59,6 +59,7 @@ void PortalKeystrokes::open()
             return;
         }
         guard->m_session = reply.results.value(QStringLiteral("session_handle")).toString();
+        guard->m_refused = false;
         QVariantMap options{{QStringLiteral("types"), QVariant::fromValue(kKeyboard)}};
         guard->m_tokenSent = false;
         if (guard->m_portal.version() >= 2) {
@@ -153,7 +154,8 @@ void PortalKeystrokes::fail(const RemoteDesktopPortal::Reply &reply)
         m_portal.closeSession(m_session);
     m_session.clear();
     m_state = State::Closed;
-    if (reply.outcome == RemoteDesktopPortal::Outcome::Refused) {
+    m_refused = reply.outcome == RemoteDesktopPortal::Outcome::Refused;
+    if (m_refused) {
         m_error = QStringLiteral("typing into other windows was not allowed on the desktop's request "
                                  "(refused or closed); it is asked again at the next line");
     } else {

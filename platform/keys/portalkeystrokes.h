@@ -84,6 +84,7 @@ public:
     bool pressKey(Key key) override;
     bool typeChar(char32_t ch) override;
     QString lastError() const override { return m_error; }
+    bool refused() const override { return m_refused; }
     bool ready() const override { return m_state == State::Open; }
     void prepare(std::function<void(bool ok)> done) override;
     void whenTaken(std::function<void(bool taken)> done) override;
@@ -130,6 +131,7 @@ private:
     QString m_session;
     int m_attempt = 0;
     QString m_error;
+    bool m_refused = false;
     QList<std::function<void(bool)>> m_waiting;
     bool m_tokenSent = false;  // the session being opened was given a stored token
     bool m_tokenRetry = false; // already asked again without one for this prepare()

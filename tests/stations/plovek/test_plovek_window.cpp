@@ -556,6 +556,42 @@ QString typedThroughPortal(const FakeRemoteDesktopPortal &portal)
 
 } // namespace
 
+TEST_F(PlovekPortalTest, LinesThatWaitedForARefusedQuestionAreDroppedAndNoted)
+{
+    writeIni(ini(0, 0, 0, 0, 5, 1, 0, 0));
+    portal.holdStart = true;
+    start();
+    QObject::connect(&portalKeys, &zorv::PortalKeystrokes::notice, window.get(), &PlovekWindow::mostraAvviso);
+    LeggiSeriale *loop = window->loop();
+    struct Round {
+        QByteArray lines;
+        int waiting; // behind the line that asks
+        const char *note;
+    };
+    const Round rounds[] = {
+        {"A1\rB2\rC3\r", 2, "2 lines from the reader that waited for the desktop's answer were left untyped: "
+                            "from \"B2\" to \"C3\""},
+        {"D4\rE5\r", 1, "1 line from the reader that waited for the desktop's answer was left untyped: \"E5\""},
+    };
+    for (const Round &r : rounds) {
+        SCOPED_TRACE(r.lines.constData());
+        line->receive(r.lines);
+        ASSERT_TRUE(test::waitUntil([&] { return loop->righeInAttesa() == r.waiting && portal.startHeld(); }));
+        portal.answerStart(RemoteDesktopPortal::Outcome::Refused);
+        ASSERT_TRUE(test::waitUntil([&] { return window->Text1->toPlainText().contains(r.note); }))
+            << window->Text1->toPlainText().toStdString();
+        EXPECT_EQ(loop->righeInAttesa(), 0);
+        EXPECT_EQ(loop->byteInAttesa(), 0);
+        EXPECT_TRUE(portal.keys.isEmpty());
+    }
+    EXPECT_EQ(loop->righeScartate(), 3);
+
+    // Allowed, the next line is typed, and only it.
+    portal.holdStart = false;
+    present("F6\r");
+    EXPECT_EQ(typedThroughPortal(portal), "F6\n");
+}
+
 TEST_F(PlovekPortalTest, AFloodWhileTheQuestionIsOpenIsReadOnBoundedAndTheLinesLeftOutAreNoted)
 {
     writeIni(ini(0, 0, 0, 0, 5, 1, 0, 0));
