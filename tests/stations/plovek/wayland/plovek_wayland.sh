@@ -134,6 +134,11 @@ dialog_up() {
   if [ "$answer_with" = keys ]; then [ -n "$(open_starts)" ]; else [ -n "$(dialog_window)" ]; fi
 }
 dialog_gone() { ! dialog_up; }
+no_x11_focus() {
+  local active
+  active=$(xdotool getactivewindow 2>/dev/null)
+  [ -z "$active" ] || [ "$active" = 0 ]
+}
 
 # A Wayland dialog cannot be seen from here: it is taken to be up while the back end has a
 # request to start a session that it has not answered (the bus's monitor logs the requests
@@ -207,7 +212,8 @@ answer_dialog() {
   local how=$1 win
   wait_for 60 dialog_up || fail "no consent dialog"
   if [ "$answer_with" = keys ]; then
-    # Drawn and given the focus.
+    # Drawn and given the focus: no X11 window has the keyboard any more.
+    wait_for 15 no_x11_focus || log "the consent dialog has not taken the focus from '$(xdotool getactivewindow getwindowname 2>&1)'"
     sleep ${DLG_WAIT:-1}
     if [ "$how" = allow ]; then
       press $KEY_ALT $KEY_I
@@ -571,7 +577,10 @@ flood() {
   start_foot flood
   restart_plovek
   wait_for 20 dialog_up || fail "no question at the start"
-  minimise_station
+  # The station reads the reader from its self-minimise on, 30 s after its start: the
+  # question asked at the start is still open then.
+  wait_for 40 station_hidden || fail "with the question open, the station did not minimise itself"
+  dialog_up || fail "the question went away as the station minimised itself"
   rss0=$(memory_kb VmRSS)
   awk -v n=$FLOOD_LINES 'BEGIN { f = sprintf("%190s", ""); gsub(/ /, "F", f); for (i = 1; i <= n; i++) printf "FLOOD%06d%s\n", i, f }' >&3 &
   pids+=("$!")
@@ -582,6 +591,11 @@ flood() {
   hwm=$(memory_kb VmHWM)
   log "flood: $FLOOD_LINES lines of 201 bytes while the question was open: VmRSS $((rss0 / 1024)) MiB before, $((rss1 / 1024)) MiB after (+$(((rss1 - rss0) / 1024)) MiB), peak $((hwm / 1024)) MiB"
   (((rss1 - rss0) < 8192)) || fail "the station's memory grew by $(((rss1 - rss0) / 1024)) MiB with lines waiting"
+  # The reader emulator loses what the terminal has no room for, as a line nobody reads
+  # would, and may leave a line begun: it is ended here, and goes with the flood.
+  echo "FLOODEND" >&3
+  read -r -t 5 reply <&4
+  sleep 1
   dialog_up || fail "the question went away during the flood"
   answer_dialog refuse
   sleep 2
