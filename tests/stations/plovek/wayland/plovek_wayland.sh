@@ -134,10 +134,12 @@ dialog_up() {
   if [ "$answer_with" = keys ]; then [ -n "$(open_starts)" ]; else [ -n "$(dialog_window)" ]; fi
 }
 dialog_gone() { ! dialog_up; }
+# The keyboard is on a Wayland window: the compositor makes an X11 window of its own,
+# without a name, the active one.
 no_x11_focus() {
   local active
   active=$(xdotool getactivewindow 2>/dev/null)
-  [ -z "$active" ] || [ "$active" = 0 ]
+  [ -z "$active" ] || [ "$active" = 0 ] || [ -z "$(xdotool getwindowname "$active" 2>/dev/null)" ]
 }
 
 # A Wayland dialog cannot be seen from here: it is taken to be up while the back end has a
@@ -213,7 +215,9 @@ answer_dialog() {
   wait_for 60 dialog_up || fail "no consent dialog"
   if [ "$answer_with" = keys ]; then
     # Drawn and given the focus: no X11 window has the keyboard any more.
-    wait_for 15 no_x11_focus || log "the consent dialog has not taken the focus from '$(xdotool getactivewindow getwindowname 2>&1)'"
+    local t0=$SECONDS
+    wait_for 20 no_x11_focus || log "the consent dialog has not taken the focus from '$(xdotool getactivewindow getwindowname 2>&1)'"
+    log "the consent dialog has the keyboard after $((SECONDS - t0)) s"
     sleep ${DLG_WAIT:-1}
     if [ "$how" = allow ]; then
       press $KEY_ALT $KEY_I
@@ -422,20 +426,25 @@ run() {
 
   if ((number >= 2)); then
     # The consent is kept: the station started again types without a dialog, and the
-    # token it was given is replaced by a new one.
-    local first
+    # token it was given is stored again.
+    local first starts
     [ -s "$token" ] || fail "no restore token stored"
     first=$(cat "$token")
+    starts=$(start_calls)
     restart_plovek
-    if ! wait_for 20 token_changed "$token" "$first"; then
+    wait_for 20 more_start_calls "$starts" || fail "started again, the station asked for no session"
+    # GNOME 48's portal hands back the token it was given, GNOME 43's a new one: either
+    # is stored again.
+    wait_for 20 token_rewritten "$token" || {
       dialog_up && fail "started again, the station was asked again"
-      fail "started again, the station got no new token"
-    fi
+      fail "started again, the station stored no token"
+    }
     dialog_gone || fail "started again, the station was asked again"
+    [ -s "$token" ] || fail "started again, the token was lost"
     minimise_station
     start_xterm restored
     type_codes restored "$work/restored.txt" 3
-    log "started again: no dialog, typed; the token was replaced"
+    log "started again: no dialog, typed; the token was stored again"
 
     # A damaged token (cut short) is dropped, and the station asks again at its start.
     first=$(cat "$token")
@@ -458,6 +467,7 @@ run() {
 
 warm_up_shown() { [ -n "$(xdotool search --onlyvisible --name "^warm-up\$" 2>/dev/null)" ]; }
 start_plovek() {
+  touch "$work/station.started"
   (cd "$work/station" && exec "$work/bin/Plovek" >>"$work/plovek.log" 2>&1) &
   plovek=$!
   pids+=("$plovek")
@@ -465,6 +475,7 @@ start_plovek() {
 
 # Ends Plovek and starts it again, with the token file holding $1 if given.
 restart_plovek() {
+  touch "$work/station.started"
   kill "$plovek"
   wait "$plovek" 2>/dev/null
   [ $# -gt 0 ] && printf '%s' "$1" >"$token"
@@ -618,6 +629,8 @@ gnome_back_end_types() {
 }
 name_gone() { [ -z "$(owner_pid "$1")" ]; }
 token_changed() { [ -s "$1" ] && [ "$(cat "$1")" != "$2" ]; }
+# Written since the station was started again (the file is replaced as a whole).
+token_rewritten() { [ -s "$1" ] && [ "$1" -nt "$work/station.started" ]; }
 
 case "${1:-}" in
   --desktop) desktop "$2" ;;
