@@ -347,6 +347,10 @@ run() {
   xterm -title warm-up -e sleep 60 >>"$work/xterm.log" 2>&1 &
   local warm=$!
   wait_for 20 warm_up_shown || fail "no X11 window after 20 s"
+  # The frames' program asks the portal for its settings as it starts, and stopped at a
+  # stopped portal it would hold every X11 window mapped meanwhile: it is given the time
+  # to have its answer.
+  sleep 3
   kill "$warm"
   portal=$(owner_pid org.freedesktop.portal.Desktop)
   [ -n "$portal" ] || fail "no portal"
