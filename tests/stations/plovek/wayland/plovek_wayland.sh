@@ -445,7 +445,7 @@ run() {
     }
     dialog_gone || fail "started again, the station was asked again"
     [ -s "$token" ] || fail "started again, the token was lost"
-    minimise_station
+    self_minimised
     start_xterm restored
     type_codes restored "$work/restored.txt" 3
     log "started again: no dialog, typed; the token was stored again"
@@ -456,7 +456,7 @@ run() {
     answer_dialog allow
     wait_for 10 token_changed "$token" "${first:0:20}" || fail "no new token after a damaged one"
     [ "$(wc -c <"$token")" -gt 20 ] || fail "the damaged token was kept"
-    minimise_station
+    self_minimised
     start_xterm damaged
     type_codes damaged "$work/damaged.txt" 3
     log "a damaged token: dropped, asked again at the start, typed"
@@ -487,11 +487,11 @@ restart_plovek() {
   wait_for 10 station_shown || fail "started again, no window"
 }
 
-# Sends the station to the notification area rather than waiting for its self-minimise.
-minimise_station() {
-  xdotool windowminimize "$(station_window)"
-  wait_for 10 station_hidden || fail "minimised, the station did not hide"
+# The station reads the reader from its self-minimise on, 30 s after its start.
+self_minimised() {
+  wait_for 40 station_hidden || fail "started again, the station did not minimise itself"
 }
+
 
 # A foot whose output goes to $work/$1.txt; with "raw", each character reaches the file as
 # it is typed, not only at the line's end.
