@@ -186,6 +186,12 @@ no_process_in() { [ -z "$(processes_in "$1")" ]; }
 station_window() { xdotool search --onlyvisible --name "^Zandorex RF Wedge\$" 2>/dev/null | head -1; }
 station_shown() { [ -n "$(xdotool search --onlyvisible --name "^Zandorex RF Wedge\$" 2>/dev/null)" ]; }
 station_hidden() { ! station_shown; }
+# What the window manager says of the station's window, and which window has the keyboard.
+window_states() {
+  local w
+  w=$(station_window)
+  echo "$(xprop -id "$w" WM_STATE _NET_WM_STATE 2>&1 | tr '\n' ' '); active: '$(xdotool getactivewindow getwindowname 2>&1)'"
+}
 # The station's icon in the notification area: its small window inside the tray host's.
 station_icon() {
   local w
@@ -371,7 +377,7 @@ run() {
   answer_dialog allow
   log "consent given $((SECONDS - started)) s after the start"
   # 30 s after its start the station minimises itself into the notification area.
-  wait_for 30 station_hidden || fail "the station did not minimise itself"
+  wait_for 30 station_hidden || fail "the station did not minimise itself ($(window_states))"
   start_foot foot
   type_codes foot "$work/foot.txt" 20
 
