@@ -79,6 +79,32 @@ TEST_F(PlovekFixture, StartGoesIntoTheNotificationAreaAndKeepsWaitingForAPort)
     EXPECT_EQ(window->loop()->portaInUso(), 0);
 }
 
+TEST_F(PlovekFixture, ASelfMinimiseTheWindowManagerUndoesIsAskedAgainButNotAfterTheOperatorRestores)
+{
+    start(false);
+    // The window manager puts the window back as the request is made (the focus coming
+    // back after the desktop's question).
+    int undone = 0;
+    QObject::connect(window->Timer1, &QTimer::timeout, window.get(), [&] {
+        ++undone;
+        window->setWindowState(Qt::WindowNoState);
+    });
+    window->Timer1->start(1);
+    ASSERT_TRUE(test::waitUntil([&] { return window->loop()->attivo(); }));
+    ASSERT_EQ(undone, 1);
+    EXPECT_FALSE(window->isHidden()) << "left on screen by the window manager";
+    ASSERT_TRUE(test::waitUntil([&] { return window->isHidden(); }, 3 * PlovekWindow::kVerificaMinimizzaMs))
+        << "asked again";
+    ASSERT_TRUE(tray);
+    EXPECT_TRUE(tray->isShown());
+
+    // Brought back by the operator: it stays on screen.
+    tray->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !window->isHidden() && !window->isMinimized(); }));
+    EXPECT_FALSE(test::waitUntil([&] { return window->isHidden() || window->isMinimized(); },
+                                 2 * PlovekWindow::kVerificaMinimizzaMs));
+}
+
 TEST_F(PlovekFixture, PrefixLineAndTerminatorArriveInOrder)
 {
     // Prefix {TAB} x2, terminator 1 {ENTER} x1, terminator 2 none.
