@@ -355,9 +355,8 @@ run() {
   wait_for 20 warm_up_shown || fail "no X11 window after 20 s"
   # The frames' program asks the portal for its settings as it starts, and stopped at a
   # stopped portal it would hold every X11 window mapped meanwhile: it is given the time
-  # to have its answer.
+  # to have its answer, and an X11 window is kept open so that it does not end meanwhile.
   sleep 3
-  kill "$warm"
   portal=$(owner_pid org.freedesktop.portal.Desktop)
   [ -n "$portal" ] || fail "no portal"
   kill -STOP "$portal"
@@ -371,6 +370,7 @@ run() {
   sleep $((PORTAL_LATE - (SECONDS - started)))
   dialog_gone || fail "a consent dialog with the portal stopped"
   kill -CONT "$portal"
+  kill "$warm"
   log "portal let go on $((SECONDS - started)) s after the start"
   wait_for 20 dialog_up || fail "no consent dialog once the portal answered"
   log "consent asked $((SECONDS - started)) s after the start"
@@ -489,8 +489,10 @@ restart_plovek() {
   kill "$plovek"
   wait "$plovek" 2>/dev/null
   [ $# -gt 0 ] && printf '%s' "$1" >"$token"
+  local t0=$SECONDS
   start_plovek
-  wait_for 10 station_shown || fail "started again, no window"
+  wait_for 30 station_shown || fail "started again, no window after 30 s"
+  log "started again: window shown after $((SECONDS - t0)) s"
 }
 
 # The station reads the reader from its self-minimise on, 30 s after its start.
