@@ -125,6 +125,12 @@ QString DesktopKeystrokes::lastError() const
     return k ? k->lastError() : (m_error.isEmpty() ? m_fallbackError : m_error);
 }
 
+bool DesktopKeystrokes::refused() const
+{
+    Keystrokes *k = current();
+    return k && k->refused();
+}
+
 bool DesktopKeystrokes::ready() const
 {
     if (m_way == Way::Fallback && !m_fallback)

@@ -37,6 +37,7 @@ public:
     bool typeChar(char32_t ch) override;
     int holdMs(char32_t ch) override;
     QString lastError() const override;
+    bool refused() const override;
     bool ready() const override;
     void prepare(std::function<void(bool ok)> done) override;
     void whenTaken(std::function<void(bool taken)> done) override;

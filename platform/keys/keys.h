@@ -59,6 +59,8 @@ public:
     }
     // Why the last call failed.
     virtual QString lastError() const { return {}; }
+    // True when the last prepare() failed because the desktop's user said no.
+    virtual bool refused() const { return false; }
     // False while keys cannot be sent before prepare() has opened the way (a session
     // with the desktop that its user may first have to allow).
     virtual bool ready() const { return true; }

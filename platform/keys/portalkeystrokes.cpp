@@ -59,6 +59,7 @@ void PortalKeystrokes::open()
             return;
         }
         guard->m_session = reply.results.value(QStringLiteral("session_handle")).toString();
+        guard->m_refused = false;
         QVariantMap options{{QStringLiteral("types"), QVariant::fromValue(kKeyboard)}};
         guard->m_tokenSent = false;
         if (guard->m_portal.version() >= 2) {
@@ -153,7 +154,8 @@ void PortalKeystrokes::fail(const RemoteDesktopPortal::Reply &reply)
         m_portal.closeSession(m_session);
     m_session.clear();
     m_state = State::Closed;
-    if (reply.outcome == RemoteDesktopPortal::Outcome::Refused) {
+    m_refused = reply.outcome == RemoteDesktopPortal::Outcome::Refused;
+    if (m_refused) {
         m_error = QStringLiteral("typing into other windows was not allowed on the desktop's request "
                                  "(refused or closed); it is asked again at the next line");
     } else {
@@ -187,7 +189,7 @@ void PortalKeystrokes::closedByDesktop(const QString &session)
         emit notice(m_error);
 }
 
-bool PortalKeystrokes::send(unsigned long keysym)
+bool PortalKeystrokes::send(unsigned long keysym, bool shifted)
 {
     if (m_state != State::Open) {
         if (m_error.isEmpty())
@@ -196,16 +198,22 @@ bool PortalKeystrokes::send(unsigned long keysym)
     }
     // The character is typed when the press is: the key counts as taken once the call
     // for its press has returned.
+    // All of the key's events on one session, even if it ends on the way.
+    const QString session = m_session;
     const quint64 id = ++m_keyId;
     m_keyTaken.reset();
-    m_portal.keysym(m_session, quint32(keysym), true, [guard = QPointer<PortalKeystrokes>(this), id](bool taken) {
+    if (shifted)
+        m_portal.keysym(session, kHeldShiftKeysym, true);
+    m_portal.keysym(session, quint32(keysym), true, [guard = QPointer<PortalKeystrokes>(this), id](bool taken) {
         if (!guard || guard->m_keyId != id)
             return;
         guard->m_keyTaken = taken;
         if (auto done = std::exchange(guard->m_onTaken, {}))
             done(taken);
     });
-    m_portal.keysym(m_session, quint32(keysym), false);
+    m_portal.keysym(session, quint32(keysym), false);
+    if (shifted)
+        m_portal.keysym(session, kHeldShiftKeysym, false);
     return true;
 }
 
@@ -231,6 +239,17 @@ bool PortalKeystrokes::typeChar(char32_t ch)
     if (syms.isEmpty()) {
         m_error = QStringLiteral("a control character has no key");
         return false;
+    }
+    // An upper-case letter is its lower-case key with a Shift of our own. Given the
+    // upper-case keysym, the compositor presses a Shift of its own around it, and a
+    // session ended between that key's press and release leaves that Shift counted as
+    // down on the seat: GNOME then types every later character shifted, or drops every
+    // later Shift. Keys this session pressed are released when it ends.
+    const char32_t lower = QChar::isUpper(ch) ? QChar::toLower(ch) : ch;
+    if (lower != ch && QChar::toUpper(lower) == ch) {
+        const QList<unsigned long> lowerSyms = keysymsFor(lower);
+        if (!lowerSyms.isEmpty() && lowerSyms.first() < 0x1000000)
+            return send(lowerSyms.first(), true);
     }
     return send(syms.first());
 }

@@ -84,6 +84,7 @@ public:
     bool pressKey(Key key) override;
     bool typeChar(char32_t ch) override;
     QString lastError() const override { return m_error; }
+    bool refused() const override { return m_refused; }
     bool ready() const override { return m_state == State::Open; }
     void prepare(std::function<void(bool ok)> done) override;
     void whenTaken(std::function<void(bool taken)> done) override;
@@ -95,6 +96,9 @@ public:
     static constexpr uint kKeyboard = 1;
     static constexpr uint kPersistUntilRevoked = 2;
     static constexpr quint32 kShiftKeysym = 0xffe1;
+    // Held around an upper-case letter (the right one: a left one a dead session left
+    // counted as down does not spoil it).
+    static constexpr quint32 kHeldShiftKeysym = 0xffe2;
     // From the start of a session to its first key.
     static constexpr int kSettleMs = 500;
     // A restore token is a short text (a UUID on GNOME); a file larger than this at its
@@ -117,7 +121,7 @@ private:
     bool retryWithoutToken(int attempt, const RemoteDesktopPortal::Reply &reply);
     void finishWaiting(bool ok);
     void closedByDesktop(const QString &session);
-    bool send(unsigned long keysym);
+    bool send(unsigned long keysym, bool shifted = false);
     void storeToken(const QString &token);
     void dropToken();
 
@@ -127,6 +131,7 @@ private:
     QString m_session;
     int m_attempt = 0;
     QString m_error;
+    bool m_refused = false;
     QList<std::function<void(bool)>> m_waiting;
     bool m_tokenSent = false;  // the session being opened was given a stored token
     bool m_tokenRetry = false; // already asked again without one for this prepare()

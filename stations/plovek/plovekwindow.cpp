@@ -234,9 +234,31 @@ void PlovekWindow::Combo6_Click()
 void PlovekWindow::Timer1_Timer()
 {
     Timer1->stop();
-    setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) | Qt::WindowMinimized);
+    minimizzaDaSola();
     Label16->setText(clock().now().toString(QStringLiteral("dd-MM-yyyy")));
     m_loop->leggiseriale();
+}
+
+void PlovekWindow::minimizzaDaSola()
+{
+    setWindowState((windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) | Qt::WindowMinimized);
+    // GNOME 48 on Xwayland may leave the request undone, or undo it, as the focus comes
+    // back to the window after the desktop's own question: asked again while the window
+    // is still on screen, and never once it has been in the notification area (the
+    // operator brought it back from there).
+    if (++m_richiesteMinimizza >= kMaxRichiesteMinimizza)
+        return;
+    QTimer::singleShot(kVerificaMinimizzaMs, this, [this] {
+        if (!m_statoNascosta && !isHidden() && !isMinimized())
+            minimizzaDaSola();
+    });
+}
+
+void PlovekWindow::hideEvent(QHideEvent *event)
+{
+    StationWindow::hideEvent(event);
+    if (!event->spontaneous())
+        m_statoNascosta = true;
 }
 
 void PlovekWindow::mostraRiga(const QByteArray &line)

@@ -71,14 +71,24 @@ public slots:
 protected:
     void Timer1_Timer() override;
     void Form_QueryUnload(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void minimizzaDaSola();
     void applica(const PlovekIni &ini);
     void salvaSeAttivo();
 
     Keystrokes &m_keys;
     LeggiSeriale *m_loop = nullptr;
     bool m_salvataggioFallito = false;
+    bool m_statoNascosta = false; // has been hidden in the notification area once
+    int m_richiesteMinimizza = 0;
+
+public:
+    // How often, and how long after the one before, the self-minimise is asked for again
+    // while the window manager leaves it undone.
+    static constexpr int kMaxRichiesteMinimizza = 4;
+    static constexpr int kVerificaMinimizzaMs = 2000;
 };
 
 } // namespace zorv::stations::plovek

@@ -87,6 +87,8 @@ public:
         ended.insert(session);
     }
 
+    // A start waits for the user's answer.
+    bool startHeld() const { return bool(heldStart); }
     // The user answers the held dialog.
     void answerStart(Outcome o)
     {

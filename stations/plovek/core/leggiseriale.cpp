@@ -163,6 +163,10 @@ void LeggiSeriale::inviadati(const QByteArray &text)
                 fine();
                 return;
             }
+            // The operator said no to the desktop's question: the lines read while it was
+            // open are not typed behind the operator's back once a later one is allowed.
+            if (keystrokes().refused())
+                scartaInAttesa();
             // Where the line was cut: the operator finds it in the target and mends it.
             if (m_digitatore.presi() > 0)
                 m_view.avviso(QStringLiteral("The line \"%1\" from the reader was cut %2; the rest was not typed: %3")
@@ -174,6 +178,25 @@ void LeggiSeriale::inviadati(const QByteArray &text)
         [this] { return m_view.stato() == PlovekView::Stato::Minimizzata; });
     if (!started)
         fine();
+}
+
+void LeggiSeriale::scartaInAttesa()
+{
+    if (m_attesa.isEmpty())
+        return;
+    const qsizetype count = m_attesa.size();
+    const QByteArray first = m_attesa.head().chopped(1);
+    const QByteArray last = m_attesa.last().chopped(1);
+    m_attesa.clear();
+    m_byteInAttesa = 0;
+    m_scartate += count;
+    m_view.avviso(count == 1 ? QStringLiteral("1 line from the reader that waited for the desktop's answer was left "
+                                              "untyped: \"%1\"")
+                                   .arg(nomeRiga(first))
+                             : QStringLiteral("%1 lines from the reader that waited for the desktop's answer were left "
+                                              "untyped: from \"%2\" to \"%3\"")
+                                   .arg(count)
+                                   .arg(nomeRiga(first), nomeRiga(last)));
 }
 
 void LeggiSeriale::fine()

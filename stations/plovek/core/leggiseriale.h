@@ -74,7 +74,8 @@ public:
     static constexpr qsizetype kMaxByteInAttesa = 16 * 1024;
     int righeInAttesa() const { return int(m_attesa.size()); }
     qsizetype byteInAttesa() const { return m_byteInAttesa; }
-    // Lines left untyped because the queue was full, since the start.
+    // Lines left untyped because the queue was full or the desktop's question refused,
+    // since the start.
     qint64 righeScartate() const { return m_scartate; }
 
 signals:
@@ -92,6 +93,8 @@ private:
     void avanza();
     void gestisciRiga(const QByteArray &line);
     void inviadati(const QByteArray &text);
+    // Drops the lines waiting, noted in the log box.
+    void scartaInAttesa();
     void fine();
 
     reader::ReaderLink &m_link;

@@ -66,11 +66,16 @@ TEST_F(PortalKeysTest, OpensOneKeyboardSessionAndSendsEachKeyAsItsKeysym)
     EXPECT_TRUE(keys.pressKey(Key::Tab));
     EXPECT_TRUE(keys.pressKey(Key::F12));
     EXPECT_TRUE(keys.pressKey(Key::Enter));
-    // Shift alone first: the compositor drops the first key of a session.
-    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "41", "20ac", "10002c6", "ff09", "ffc9", "ff0d"}));
-    // Each key is released right after it is pressed, on the session opened.
-    ASSERT_EQ(portal.keys.size(), 14);
+    // Shift alone first: the compositor drops the first key of a session. An upper-case
+    // letter is its lower-case key inside a Shift of its own.
+    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "ffe2", "61", "20ac", "10002c6", "ff09", "ffc9", "ff0d"}));
+    ASSERT_EQ(portal.keys.size(), 16);
+    EXPECT_EQ(portal.keys.mid(2, 4), QStringList({"+ffe2 /session/1", "+61 /session/1", "-61 /session/1",
+                                                  "-ffe2 /session/1"}));
+    // Each other key is released right after it is pressed, on the session opened.
     for (int i = 0; i < portal.keys.size(); i += 2) {
+        if (i == 2 || i == 4)
+            continue;
         EXPECT_EQ(portal.keys[i + 1], QString(portal.keys[i]).replace(0, 1, '-')) << i;
         EXPECT_TRUE(portal.keys[i].endsWith(" /session/1"));
     }
@@ -226,7 +231,7 @@ TEST_F(PortalLineTest, ALineWaitsWholeForTheConsentAndIsTypedOnceGiven)
     portal.answerStart(Outcome::Ok);
     ASSERT_TRUE(test::waitUntil([&] { return ok.has_value(); }));
     EXPECT_TRUE(*ok);
-    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "ff09", "41", "31", "ff0d"}));
+    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "ff09", "ffe2", "61", "31", "ff0d"}));
 }
 
 TEST_F(PortalLineTest, ALineTheDesktopRefusesIsNotTypedAndTheNextLineAsksAgain)
@@ -252,7 +257,7 @@ TEST_F(PortalLineTest, ALineTheDesktopRefusesIsNotTypedAndTheNextLineAsksAgain)
     ASSERT_TRUE(test::waitUntil([&] { return ok.has_value(); }));
     EXPECT_TRUE(*ok);
     EXPECT_EQ(portal.sessions, 2);
-    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "43"}));
+    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "ffe2", "63"}));
 }
 
 TEST_F(PortalKeysTest, ATokenThePortalWillNotTakeIsDroppedAndTheUserAskedOnceMoreWithoutIt)
@@ -363,7 +368,7 @@ TEST_F(PortalKeysTest, AKeyCountsAsTypedOnlyOnceThePortalHasTakenIt)
     keys.whenTaken([&](bool t) { taken = t; });
     ASSERT_TRUE(test::waitUntil([&] { return taken.has_value(); }));
     EXPECT_FALSE(*taken);
-    EXPECT_EQ(portal.delivered, QStringList({"ffe1", "41"}));
+    EXPECT_EQ(portal.delivered, QStringList({"ffe1", "ffe2", "61"}));
 }
 
 TEST_F(PortalLineTest, ALineCutByTheEndOfTheSessionGoesOnInANewOneWithNoKeyLostOrTwice)
@@ -375,7 +380,7 @@ TEST_F(PortalLineTest, ALineCutByTheEndOfTheSessionGoesOnInANewOneWithNoKeyLostO
     // The desktop ends the session as the 5th character is pressed: its call fails.
     int presses = 0;
     portal.onKey = [&](const QString &key) {
-        if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == 5)
+        if (key.startsWith("+") && !key.startsWith("+ffe") && ++presses == 5)
             portal.closeFromDesktop(key.section(' ', 1));
     };
     Digitatore d(keys);
@@ -385,10 +390,60 @@ TEST_F(PortalLineTest, ALineCutByTheEndOfTheSessionGoesOnInANewOneWithNoKeyLostO
     EXPECT_TRUE(*ok);
     EXPECT_EQ(portal.sessions, 2) << "a new session, asked for at once";
     EXPECT_EQ(d.presi(), 11);
-    QStringList expected{"ffe1", "41", "42", "43", "44", "ffe1", "45", "46", "47", "48", "49", "4a", "ff0d"};
+    QStringList expected{"ffe1", "ffe2", "61", "ffe2", "62", "ffe2", "63", "ffe2", "64", "ffe1", "ffe2", "65",
+                         "ffe2", "66", "ffe2", "67", "ffe2", "68", "ffe2", "69", "ffe2", "6a", "ff0d"};
     EXPECT_EQ(portal.delivered, expected);
     // "E" was pressed into the session that ended and again into the new one.
-    EXPECT_EQ(portal.pressed().count("45"), 2);
+    EXPECT_EQ(portal.pressed().count("65"), 2);
+}
+
+TEST_F(PortalLineTest, AnUpperCaseLetterIsItsOwnKeyInsideAShiftOfOursWhereverTheSessionIsCut)
+{
+    // Given an upper-case keysym, GNOME's compositor presses a Shift of its own, which a
+    // session ended before the key's release leaves down on the seat for good. Ours is a
+    // key of the session, which the compositor releases with it.
+    using namespace zorv::stations::plovek;
+    const QString text = QStringLiteral("Ab\u00c9z1Q");
+    for (int cutAt = 1; cutAt <= 10; ++cutAt) {
+        SCOPED_TRACE(cutAt);
+        FakeRemoteDesktopPortal p;
+        PortalKeystrokes k(p, tokenPath());
+        ScopedService<Keystrokes> use(&k);
+        int presses = 0;
+        p.onKey = [&](const QString &key) {
+            if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == cutAt)
+                p.closeFromDesktop(key.section(' ', 1));
+        };
+        Digitatore d;
+        std::optional<bool> ok;
+        ASSERT_TRUE(d.digita(pianoRiga(PlovekIni(), text.toLatin1()), 0, [&](bool r, const QString &) { ok = r; }));
+        ASSERT_TRUE(test::waitUntil([&] { return ok.has_value(); }));
+        EXPECT_TRUE(*ok);
+        QString typed;
+        bool shift = false;
+        for (const QString &key : p.delivered) {
+            const uint sym = key.toUInt(nullptr, 16);
+            EXPECT_FALSE(QChar(char16_t(sym)).isUpper()) << "an upper-case keysym: " << key.toStdString();
+            if (sym == 0xffe1)
+                continue;
+            if (sym == 0xffe2) {
+                shift = true;
+                continue;
+            }
+            typed.append(shift ? QChar(char16_t(sym)).toUpper() : QChar(char16_t(sym)));
+            shift = false;
+        }
+        EXPECT_EQ(typed, text) << "each character once, its case kept";
+        // Each Shift of ours is let go on its session, after the letter's release.
+        for (qsizetype i = 0; i < p.keys.size(); ++i) {
+            if (!p.keys[i].startsWith("+ffe2"))
+                continue;
+            const QString session = p.keys[i].section(' ', 1);
+            ASSERT_LT(i + 3, p.keys.size());
+            EXPECT_EQ(p.keys[i + 2], QString(p.keys[i + 1]).replace(0, 1, '-'));
+            EXPECT_EQ(p.keys[i + 3], "-ffe2 " + session);
+        }
+    }
 }
 
 TEST_F(PortalLineTest, ALineCutAndNotResumedSaysWhereItWasCut)
@@ -396,7 +451,7 @@ TEST_F(PortalLineTest, ALineCutAndNotResumedSaysWhereItWasCut)
     using namespace zorv::stations::plovek;
     int presses = 0;
     portal.onKey = [&](const QString &key) {
-        if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == 5) {
+        if (key.startsWith("+") && !key.startsWith("+ffe") && ++presses == 5) {
             portal.startOutcome = Outcome::Refused;
             portal.closeFromDesktop(key.section(' ', 1));
         }
@@ -413,7 +468,7 @@ TEST_F(PortalLineTest, ALineCutAndNotResumedSaysWhereItWasCut)
     EXPECT_TRUE(why.contains("not allowed")) << why.toStdString();
     EXPECT_EQ(d.presi(), 4);
     EXPECT_EQ(d.taglio(), "after character 4 of 10");
-    EXPECT_EQ(portal.delivered, QStringList({"ffe1", "41", "42", "43", "44"}));
+    EXPECT_EQ(portal.delivered, QStringList({"ffe1", "ffe2", "61", "ffe2", "62", "ffe2", "63", "ffe2", "64"}));
 }
 
 TEST_F(PortalLineTest, KeysGoOneAtATimeAsThePortalTakesThem)

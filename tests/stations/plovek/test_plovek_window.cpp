@@ -79,6 +79,32 @@ TEST_F(PlovekFixture, StartGoesIntoTheNotificationAreaAndKeepsWaitingForAPort)
     EXPECT_EQ(window->loop()->portaInUso(), 0);
 }
 
+TEST_F(PlovekFixture, ASelfMinimiseTheWindowManagerUndoesIsAskedAgainButNotAfterTheOperatorRestores)
+{
+    start(false);
+    // The window manager puts the window back as the request is made (the focus coming
+    // back after the desktop's question).
+    int undone = 0;
+    QObject::connect(window->Timer1, &QTimer::timeout, window.get(), [&] {
+        ++undone;
+        window->setWindowState(Qt::WindowNoState);
+    });
+    window->Timer1->start(1);
+    ASSERT_TRUE(test::waitUntil([&] { return window->loop()->attivo(); }));
+    ASSERT_EQ(undone, 1);
+    EXPECT_FALSE(window->isHidden()) << "left on screen by the window manager";
+    ASSERT_TRUE(test::waitUntil([&] { return window->isHidden(); }, 3 * PlovekWindow::kVerificaMinimizzaMs))
+        << "asked again";
+    ASSERT_TRUE(tray);
+    EXPECT_TRUE(tray->isShown());
+
+    // Brought back by the operator: it stays on screen.
+    tray->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !window->isHidden() && !window->isMinimized(); }));
+    EXPECT_FALSE(test::waitUntil([&] { return window->isHidden() || window->isMinimized(); },
+                                 2 * PlovekWindow::kVerificaMinimizzaMs));
+}
+
 TEST_F(PlovekFixture, PrefixLineAndTerminatorArriveInOrder)
 {
     // Prefix {TAB} x2, terminator 1 {ENTER} x1, terminator 2 none.
@@ -496,14 +522,14 @@ TEST_F(PlovekPortalTest, TheDesktopIsAskedAtStartAndARefusalIsToldInTheLogBox)
     portal.holdStart = false;
     present("CD34\r");
     EXPECT_EQ(portal.sessions, 2);
-    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "43", "44", "33", "34", "ff0d"}));
+    EXPECT_EQ(portal.pressed(), QStringList({"ffe1", "ffe2", "63", "ffe2", "64", "33", "34", "ff0d"}));
 
     // The desktop ends the session: told in the log box; the next line opens another.
     portal.closeFromDesktop(QStringLiteral("/session/2"));
     EXPECT_TRUE(window->Text1->toPlainText().contains("ended the typing session"));
     present("E\r");
     EXPECT_EQ(portal.sessions, 3);
-    EXPECT_EQ(portal.pressed().mid(6), QStringList({"ffe1", "45", "ff0d"}));
+    EXPECT_EQ(portal.pressed().mid(8), QStringList({"ffe1", "ffe2", "65", "ff0d"}));
     EXPECT_FALSE(ended.has_value());
 }
 
@@ -527,27 +553,71 @@ TEST_F(PlovekPortalTest, ALineWaitingForTheDesktopIsNotTypedIfTheWindowCameBackM
     window->setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(test::waitUntil([&] { return window->isHidden(); }));
     present("CD\r");
-    EXPECT_EQ(portal.pressed().mid(1), QStringList({"43", "44", "ff0d"}));
+    EXPECT_EQ(portal.pressed().mid(1), QStringList({"ffe2", "63", "ffe2", "64", "ff0d"}));
     EXPECT_FALSE(ended.has_value());
 }
 
 namespace {
 
 // What reached the desktop through the portal, as text: each character, "\n" for Enter;
-// the session's own first key (a Shift alone) left out.
+// the session's own first key (a Shift alone) left out, a right Shift making the next
+// letter upper case.
 QString typedThroughPortal(const FakeRemoteDesktopPortal &portal)
 {
     QString out;
+    bool shift = false;
     for (const QString &k : portal.delivered) {
         const uint sym = k.toUInt(nullptr, 16);
         if (sym == 0xffe1)
             continue;
-        out.append(sym == 0xff0d ? QChar('\n') : QChar(char16_t(sym)));
+        if (sym == 0xffe2) {
+            shift = true;
+            continue;
+        }
+        const QChar c = sym == 0xff0d ? QChar('\n') : QChar(char16_t(sym));
+        out.append(shift ? c.toUpper() : c);
+        shift = false;
     }
     return out;
 }
 
 } // namespace
+
+TEST_F(PlovekPortalTest, LinesThatWaitedForARefusedQuestionAreDroppedAndNoted)
+{
+    writeIni(ini(0, 0, 0, 0, 5, 1, 0, 0));
+    portal.holdStart = true;
+    start();
+    QObject::connect(&portalKeys, &zorv::PortalKeystrokes::notice, window.get(), &PlovekWindow::mostraAvviso);
+    LeggiSeriale *loop = window->loop();
+    struct Round {
+        QByteArray lines;
+        int waiting; // behind the line that asks
+        const char *note;
+    };
+    const Round rounds[] = {
+        {"A1\rB2\rC3\r", 2, "2 lines from the reader that waited for the desktop's answer were left untyped: "
+                            "from \"B2\" to \"C3\""},
+        {"D4\rE5\r", 1, "1 line from the reader that waited for the desktop's answer was left untyped: \"E5\""},
+    };
+    for (const Round &r : rounds) {
+        SCOPED_TRACE(r.lines.constData());
+        line->receive(r.lines);
+        ASSERT_TRUE(test::waitUntil([&] { return loop->righeInAttesa() == r.waiting && portal.startHeld(); }));
+        portal.answerStart(RemoteDesktopPortal::Outcome::Refused);
+        ASSERT_TRUE(test::waitUntil([&] { return window->Text1->toPlainText().contains(r.note); }))
+            << window->Text1->toPlainText().toStdString();
+        EXPECT_EQ(loop->righeInAttesa(), 0);
+        EXPECT_EQ(loop->byteInAttesa(), 0);
+        EXPECT_TRUE(portal.keys.isEmpty());
+    }
+    EXPECT_EQ(loop->righeScartate(), 3);
+
+    // Allowed, the next line is typed, and only it.
+    portal.holdStart = false;
+    present("F6\r");
+    EXPECT_EQ(typedThroughPortal(portal), "F6\n");
+}
 
 TEST_F(PlovekPortalTest, AFloodWhileTheQuestionIsOpenIsReadOnBoundedAndTheLinesLeftOutAreNoted)
 {
@@ -609,7 +679,7 @@ TEST_F(PlovekPortalTest, ALineCutByTheEndOfTheSessionIsFinishedInANewOneOrNamedW
     portal.onKey = [&](const QString &key) {
         if (key.startsWith("+ff0d"))
             presses = 0;
-        else if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == 20)
+        else if (key.startsWith("+") && !key.startsWith("+ffe") && ++presses == 20)
             portal.closeFromDesktop(key.section(' ', 1));
     };
     QByteArray first(99, 'a'), second(99, 'b');
