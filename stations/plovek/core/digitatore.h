@@ -59,6 +59,8 @@ public:
     // Of the line last typed (until the next digita()): how many of its keys the desktop
     // took, and where it was cut, in words ("after character 20 of 200").
     qsizetype presi() const { return m_next; }
+    // The keystrokes it types with.
+    Keystrokes &tasti() const { return m_keys; }
     QString taglio() const;
 
     // Sessions a line may lose before its rest is given up.

@@ -165,7 +165,7 @@ void LeggiSeriale::inviadati(const QByteArray &text)
             }
             // The operator said no to the desktop's question: the lines read while it was
             // open are not typed behind the operator's back once a later one is allowed.
-            if (keystrokes().refused())
+            if (m_digitatore.tasti().refused())
                 scartaInAttesa();
             // Where the line was cut: the operator finds it in the target and mends it.
             if (m_digitatore.presi() > 0)

@@ -408,13 +408,12 @@ TEST_F(PortalLineTest, AnUpperCaseLetterIsItsOwnKeyInsideAShiftOfOursWhereverThe
         SCOPED_TRACE(cutAt);
         FakeRemoteDesktopPortal p;
         PortalKeystrokes k(p, tokenPath());
-        ScopedService<Keystrokes> use(&k);
         int presses = 0;
         p.onKey = [&](const QString &key) {
             if (key.startsWith("+") && !key.startsWith("+ffe1") && ++presses == cutAt)
                 p.closeFromDesktop(key.section(' ', 1));
         };
-        Digitatore d;
+        Digitatore d(k);
         std::optional<bool> ok;
         ASSERT_TRUE(d.digita(pianoRiga(PlovekIni(), text.toLatin1()), 0, [&](bool r, const QString &) { ok = r; }));
         ASSERT_TRUE(test::waitUntil([&] { return ok.has_value(); }));
