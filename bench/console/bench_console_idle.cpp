@@ -4,15 +4,15 @@
 // Once idle as it is, once with the RX Data monitor waiting for lines.
 // ZORV900_IDLE_SECONDS sets the span (10 s by default). The target is under 1% of one core.
 
-#include "tools/emulator/emulatorprocess.h"
-#include "tests/fakes/fakemessageboxes.h"
-#include "platform/serial/qtserialport.h"
-#include "platform/service.h"
 #include "console/dialogs/rx.h"
 #include "console/zorv.h"
+#include "platform/serial/qtserialport.h"
+#include "platform/service.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tools/emulator/emulatorprocess.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,15 +2,15 @@
 // must keep up with at least 300 characters a second and lose none. Needs an X server
 // (xvfb-run -a bench/bench_plovek).
 
-#include "stations/plovek/core/digitatore.h"
-#include "tests/fakes/fakeserialport.h"
-#include "tests/fakes/fakesound.h"
-#include "tests/platform/keys/keyrecorder.h"
-#include "stations/plovek/core/leggiseriale.h"
+#include "platform/keys/x11keystrokes.h"
 #include "platform/service.h"
 #include "platform/sound/sound.h"
 #include "reader/readerlink.h"
-#include "platform/keys/x11keystrokes.h"
+#include "stations/plovek/core/digitatore.h"
+#include "stations/plovek/core/leggiseriale.h"
+#include "tests/fakes/fakeserialport.h"
+#include "tests/fakes/fakesound.h"
+#include "tests/platform/keys/keyrecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,19 +4,19 @@
 // on the real serial port; the reader is the emulator, fed from a thread of its own. The
 // station waits 500 ms on purpose; the target is that plus at most 20 ms, whatever came
 // before. Also: memory taken while the noise came in, and the log box's cost per line.
+#include "reader/readerlink.h"
 #include "stations/controllo/controllowindow.h"
 #include "stations/core/leggitessere.h"
-#include "reader/readerlink.h"
 
-#include "tests/fakes/fakemessageboxes.h"
-#include "tests/fakes/fakesound.h"
-#include "tests/fakes/faketrayicon.h"
 #include "platform/serial/qtserialport.h"
-#include "tools/emulator/readeremulator.h"
-#include "registry/core/record.h"
 #include "platform/serial/serialport.h"
 #include "platform/service.h"
 #include "platform/sound/sound.h"
+#include "registry/core/record.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakesound.h"
+#include "tests/fakes/faketrayicon.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,18 +1,18 @@
 // From the reader sending a card line to the relay frame arriving back at the reader:
 // the emulator on a pseudo-terminal, the real serial port, the station's read loop and
 // card check. The station waits 500 ms on purpose; the rest is the station's own time.
-#include "stations/core/leggitessere.h"
-#include "registry/core/record.h"
 #include "reader/readerlink.h"
+#include "registry/core/record.h"
+#include "stations/core/leggitessere.h"
 #include "stations/core/rele.h"
 
-#include "tests/fakes/fakemessageboxes.h"
-#include "tests/fakes/fakesound.h"
 #include "platform/serial/qtserialport.h"
-#include "tools/emulator/readeremulator.h"
 #include "platform/serial/serialport.h"
 #include "platform/service.h"
 #include "platform/sound/sound.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakesound.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

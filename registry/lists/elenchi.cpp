@@ -1,13 +1,13 @@
 #include "registry/lists/elenchi.h"
 
-#include "registry/ui/dbstate.h"
-#include "registry/lists/filterprompt.h"
+#include "platform/messages.h"
+#include "platform/printer/printer.h"
 #include "platform/widgets/keypreview.h"
 #include "registry/lists/core/listprint.h"
+#include "registry/lists/filterprompt.h"
 #include "registry/lists/listsupport.h"
-#include "platform/messages.h"
 #include "registry/lists/minmax.h"
-#include "platform/printer/printer.h"
+#include "registry/ui/dbstate.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "registry/lists/filterprompt.h"
 
+#include "platform/text.h"
 #include "platform/widgets/keypreview.h"
 #include "registry/lists/listsupport.h"
-#include "platform/text.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #include "registry/lists/lista.h"
 
-#include "registry/ui/dbstate.h"
+#include "platform/messages.h"
 #include "platform/widgets/keypreview.h"
 #include "registry/lists/listsupport.h"
-#include "platform/messages.h"
+#include "registry/ui/dbstate.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

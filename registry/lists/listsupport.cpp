@@ -1,10 +1,10 @@
 #include "registry/lists/listsupport.h"
 
-#include "registry/ui/dbstate.h"
+#include "platform/messages.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/keycodes.h"
 #include "registry/lists/core/listprint.h"
-#include "platform/messages.h"
+#include "registry/ui/dbstate.h"
 #include "registry/ui/visual.h"
 
 #include <QKeyEvent>

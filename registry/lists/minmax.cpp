@@ -1,17 +1,17 @@
 #include "registry/lists/minmax.h"
 
-#include "registry/ui/dbstate.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
 #include "platform/widgets/keycodes.h"
 #include "platform/widgets/keypreview.h"
 #include "registry/lists/core/listprint.h"
 #include "registry/lists/listsupport.h"
-#include "platform/messages.h"
-#include "platform/numbers.h"
+#include "registry/ui/dbstate.h"
 
 #include <QFontMetrics>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>

@@ -1,8 +1,8 @@
 #include "registry/ui/canci1.h"
 
-#include "registry/ui/dbstate.h"
 #include "registry/core/entrysave.h"
 #include "registry/core/registryfile.h"
+#include "registry/ui/dbstate.h"
 
 #include "platform/messages.h"
 

@@ -1,19 +1,19 @@
 #include "registry/ui/dbase.h"
 
-#include "registry/lists/elenchi.h"
-#include "registry/ui/inser.h"
-#include "registry/lists/lista.h"
-#include "registry/core/registryfile.h"
-#include "registry/ui/canci1.h"
 #include "registry/core/export.h"
+#include "registry/core/registryfile.h"
+#include "registry/lists/elenchi.h"
+#include "registry/lists/lista.h"
+#include "registry/ui/canci1.h"
 #include "registry/ui/heli.h"
+#include "registry/ui/inser.h"
 #include "registry/ui/schei.h"
 #include "registry/ui/trovi.h"
 
-#include "platform/widgets/keypreview.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/widgets/keypreview.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,15 +1,15 @@
 #include "registry/ui/inser.h"
 
-#include "registry/ui/dbstate.h"
 #include "registry/core/entrysave.h"
 #include "registry/core/registryfile.h"
+#include "registry/ui/dbstate.h"
 #include "registry/ui/tastiera.h"
 
-#include "platform/widgets/fonts.h"
-#include "platform/widgets/keypreview.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keypreview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 
 namespace zorv::registry {
 

@@ -3,11 +3,11 @@
 #include "registry/ui/dbstate.h"
 #include "registry/ui/tastiera.h"
 
-#include "platform/widgets/fonts.h"
-#include "platform/widgets/keypreview.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keypreview.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "registry/ui/schei.h"
 
-#include "registry/ui/dbstate.h"
 #include "registry/core/registryfile.h"
+#include "registry/ui/dbstate.h"
 #include "registry/ui/visual.h"
 
 namespace zorv::registry {

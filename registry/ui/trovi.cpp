@@ -1,16 +1,16 @@
 #include "registry/ui/trovi.h"
 
-#include "registry/ui/dbstate.h"
 #include "registry/core/registryfile.h"
-#include "registry/ui/tastiera.h"
 #include "registry/core/trova.h"
+#include "registry/ui/dbstate.h"
+#include "registry/ui/tastiera.h"
 #include "registry/ui/visual.h"
 
-#include "platform/widgets/fonts.h"
-#include "platform/widgets/keypreview.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keypreview.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

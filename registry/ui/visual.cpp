@@ -1,15 +1,15 @@
 #include "registry/ui/visual.h"
 
+#include "registry/core/registryfile.h"
 #include "registry/ui/dbstate.h"
 #include "registry/ui/scheda.h"
-#include "registry/core/registryfile.h"
 
 #include "platform/clock.h"
-#include "platform/widgets/fonts.h"
-#include "platform/widgets/keypreview.h"
 #include "platform/messages.h"
 #include "platform/printer/printer.h"
 #include "platform/text.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/keypreview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "stations/controllo/controllowindow.h"
 
-#include "stations/controllo/etichette.h"
 #include "platform/messages.h"
-#include "reader/readerlink.h"
 #include "platform/serial/serialport.h"
 #include "platform/text.h"
+#include "reader/readerlink.h"
+#include "stations/controllo/etichette.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,13 +1,13 @@
-#include "stations/controllo/controllowindow.h"
 #include "platform/desktopsession.h"
 #include "platform/serial/qtserialport.h"
 #include "platform/sound/pulsesound.h"
 #include "platform/tray/qttrayicon.h"
-#include "stations/shell/stationservices.h"
 #include "platform/widgets/windowkeys.h"
+#include "stations/controllo/controllowindow.h"
+#include "stations/shell/stationservices.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 
 int main(int argc, char **argv)

@@ -1,10 +1,10 @@
 #include "stations/core/leggitessere.h"
 
 #include "platform/clock.h"
+#include "platform/sound/sound.h"
 #include "reader/frames.h"
 #include "reader/readerlink.h"
 #include "reader/rigalettore.h"
-#include "platform/sound/sound.h"
 #include "stations/core/rele.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "reader/readerlink.h"
 #include "stations/core/cardcheck.h"
 #include "stations/core/portacfg.h"
-#include "reader/readerlink.h"
 
 #include <QByteArray>
 #include <QObject>

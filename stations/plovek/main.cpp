@@ -1,20 +1,20 @@
+#include "platform/desktopsession.h"
 #include "platform/keys/dbusremotedesktop.h"
 #include "platform/keys/desktopkeystrokes.h"
-#include "platform/desktopsession.h"
 #include "platform/keys/keys.h"
-#include "platform/messages.h"
-#include "stations/plovek/core/plovekini.h"
 #include "platform/keys/portalkeystrokes.h"
+#include "platform/keys/x11keystrokes.h"
+#include "platform/messages.h"
 #include "platform/serial/qtserialport.h"
 #include "platform/sound/pulsesound.h"
 #include "platform/tray/qttrayicon.h"
+#include "platform/widgets/windowkeys.h"
+#include "stations/plovek/core/plovekini.h"
 #include "stations/plovek/plovekwindow.h"
 #include "stations/shell/stationservices.h"
-#include "platform/widgets/windowkeys.h"
-#include "platform/keys/x11keystrokes.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <memory>
 

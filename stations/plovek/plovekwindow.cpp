@@ -5,8 +5,8 @@
 #include "platform/keys/keys.h"
 #include "platform/messages.h"
 #include "platform/serial/serialport.h"
-#include "reader/readerlink.h"
 #include "platform/text.h"
+#include "reader/readerlink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

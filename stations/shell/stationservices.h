@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/widgets/programservices.h"
 #include "platform/service.h"
+#include "platform/widgets/programservices.h"
 #include "stations/shell/stationwindow.h"
 
 #include <QCoreApplication>

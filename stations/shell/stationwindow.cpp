@@ -4,10 +4,10 @@
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/service.h"
-#include "reader/readerlink.h"
-#include "stations/core/rele.h"
 #include "platform/text.h"
 #include "platform/tray/trayicon.h"
+#include "reader/readerlink.h"
+#include "stations/core/rele.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

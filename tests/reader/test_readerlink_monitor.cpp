@@ -1,9 +1,9 @@
 // The link's line waits, on a port in memory and a clock moved by hand.
 
+#include "platform/service.h"
+#include "reader/readerlink.h"
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakeserialport.h"
-#include "reader/readerlink.h"
-#include "platform/service.h"
 #include "tests/support/testsupport.h"
 
 #include <QTest>

@@ -1,15 +1,15 @@
-#include "stations/core/cardcheck.h"
-#include "tests/stations/fixtures.h"
-#include "stations/core/portacfg.h"
 #include "stations/controllo/etichette.h"
+#include "stations/core/cardcheck.h"
 #include "stations/core/credito.h"
+#include "stations/core/portacfg.h"
+#include "tests/stations/fixtures.h"
 
-#include "tests/fakes/fakeclock.h"
 #include "platform/items.h"
 #include "platform/numbers.h"
+#include "platform/service.h"
 #include "platform/text.h"
 #include "registry/core/record.h"
-#include "platform/service.h"
+#include "tests/fakes/fakeclock.h"
 
 #include <QFile>
 

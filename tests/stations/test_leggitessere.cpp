@@ -1,17 +1,17 @@
-#include "tests/stations/fixtures.h"
-#include "stations/core/leggitessere.h"
-#include "stations/controllo/etichette.h"
 #include "reader/frames.h"
 #include "reader/readerlink.h"
+#include "stations/controllo/etichette.h"
+#include "stations/core/leggitessere.h"
 #include "stations/core/rele.h"
+#include "tests/stations/fixtures.h"
 
+#include "platform/items.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeserialport.h"
 #include "tests/fakes/fakesound.h"
-#include "platform/items.h"
-#include "platform/service.h"
-#include "platform/sound/sound.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

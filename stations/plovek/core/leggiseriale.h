@@ -1,8 +1,8 @@
 #pragma once
 
+#include "reader/readerlink.h"
 #include "stations/plovek/core/digitatore.h"
 #include "stations/plovek/core/plovekini.h"
-#include "reader/readerlink.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,11 +1,11 @@
-#include "console/dialogs/consoledialog.h"
 #include "console/core/dialogresults.h"
-#include "tests/fakes/fakeserialport.h"
-#include "tests/fakes/fakemessageboxes.h"
+#include "console/dialogs/consoledialog.h"
 #include "console/dialogs/portframedialog.h"
 #include "console/dialogs/sounddialog.h"
 #include "console/dialogs/store.h"
 #include "reader/readerlink.h"
+#include "tests/fakes/fakemessageboxes.h"
+#include "tests/fakes/fakeserialport.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "console/core/dialogresults.h"
-#include "tests/fakes/fakemessageboxes.h"
 #include "console/core/monitorreaders.h"
 #include "console/dialogs/porte.h"
 #include "console/dialogs/rx.h"
 #include "console/dialogs/sounddialog.h"
 #include "reader/readerlink.h"
 #include "tests/console/dialogs/wirefixture.h"
+#include "tests/fakes/fakemessageboxes.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
+#include "console/core/monitorreaders.h"
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakeserialport.h"
-#include "console/core/monitorreaders.h"
 #include "tests/support/testsupport.h"
 
 #include <QTest>

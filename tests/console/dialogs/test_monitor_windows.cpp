@@ -1,9 +1,9 @@
 #include "console/core/dialogresults.h"
-#include "tests/fakes/fakeserialport.h"
 #include "console/core/monitorreaders.h"
 #include "console/dialogs/porte.h"
 #include "console/dialogs/rx.h"
 #include "reader/readerlink.h"
+#include "tests/fakes/fakeserialport.h"
 #include "tests/support/testsupport.h"
 
 #include <QElapsedTimer>

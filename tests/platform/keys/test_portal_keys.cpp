@@ -3,12 +3,12 @@
 // ends, and a line that waits for the session.
 
 #include "platform/keys/desktopkeystrokes.h"
-#include "stations/plovek/core/digitatore.h"
-#include "tests/fakes/fakekeystrokes.h"
-#include "tests/fakes/fakeportal.h"
-#include "stations/plovek/core/plovekini.h"
 #include "platform/keys/portalkeystrokes.h"
 #include "platform/service.h"
+#include "stations/plovek/core/digitatore.h"
+#include "stations/plovek/core/plovekini.h"
+#include "tests/fakes/fakekeystrokes.h"
+#include "tests/fakes/fakeportal.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // Keystrokes through the X Test extension, as an X client receives them.
 
+#include "platform/keys/keys.h"
+#include "platform/keys/x11keystrokes.h"
+#include "platform/service.h"
 #include "stations/plovek/core/digitatore.h"
 #include "tests/platform/keys/keyrecorder.h"
-#include "platform/keys/keys.h"
-#include "platform/service.h"
 #include "tests/support/testsupport.h"
-#include "platform/keys/x11keystrokes.h"
 
 #include <QProcess>
 

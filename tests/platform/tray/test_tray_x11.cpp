@@ -5,16 +5,16 @@
 
 #include "stations/controllo/controllowindow.h"
 
+#include "platform/service.h"
+#include "platform/sound/sound.h"
+#include "platform/tray/qttrayicon.h"
+#include "platform/tray/trayicon.h"
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakelauncher.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeserialport.h"
 #include "tests/fakes/fakesound.h"
-#include "platform/tray/qttrayicon.h"
-#include "platform/service.h"
-#include "platform/sound/sound.h"
 #include "tests/support/testsupport.h"
-#include "platform/tray/trayicon.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,13 +2,13 @@
 // paper size, read back with poppler.
 #include "tests/registry/lists/uifixture.h"
 
-#include "registry/lists/elenchi.h"
-#include "tests/fakes/fakeprinter.h"
-#include "registry/lists/core/listprint.h"
-#include "registry/lists/minmax.h"
-#include "tests/platform/printer/paperpdf.h"
 #include "platform/printer/qtprinter.h"
 #include "registry/core/registryfile.h"
+#include "registry/lists/core/listprint.h"
+#include "registry/lists/elenchi.h"
+#include "registry/lists/minmax.h"
+#include "tests/fakes/fakeprinter.h"
+#include "tests/platform/printer/paperpdf.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "tests/registry/lists/uifixture.h"
 
-#include "registry/ui/dbase.h"
 #include "registry/lists/elenchi.h"
 #include "registry/lists/lista.h"
+#include "registry/ui/dbase.h"
 #include "registry/ui/visual.h"
 
 #include <QAction>

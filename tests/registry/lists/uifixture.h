@@ -1,10 +1,10 @@
 #pragma once
 
+#include "registry/lists/listsupport.h"
 #include "registry/ui/dbstate.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeprinter.h"
 #include "tests/registry/lists/listfixture.h"
-#include "registry/lists/listsupport.h"
 
 #include <QApplication>
 #include <QListView>

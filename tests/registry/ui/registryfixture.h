@@ -1,12 +1,12 @@
 #pragma once
 
-#include "registry/ui/dbstate.h"
 #include "registry/core/record.h"
 #include "registry/core/registryfile.h"
+#include "registry/ui/dbstate.h"
 
+#include "platform/service.h"
 #include "tests/fakes/fakelauncher.h"
 #include "tests/fakes/fakemessageboxes.h"
-#include "platform/service.h"
 #include "tests/support/testsupport.h"
 
 #include <QByteArray>

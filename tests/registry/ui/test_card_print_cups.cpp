@@ -2,12 +2,12 @@
 // answers is what the operator is told.
 
 #include "registry/ui/dbstate.h"
-#include "tests/registry/ui/fixture.h"
 #include "registry/ui/visual.h"
+#include "tests/registry/ui/fixture.h"
 
+#include "platform/printer/qtprinter.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/platform/printer/privatecups.h"
-#include "platform/printer/qtprinter.h"
 
 #include <QPrinter>
 #include <QPushButton>

@@ -2,16 +2,16 @@
 
 #include "tests/registry/ui/registryfixture.h"
 
-#include "registry/core/namesearch.h"
 #include "platform/text.h"
+#include "registry/core/namesearch.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/resource.h>
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>

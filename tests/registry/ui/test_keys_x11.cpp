@@ -1,17 +1,17 @@
 // The registry's windows driven by real key presses through an X server (xdotool), so
 // that focus moves and window activation happen as they do at the operator's desk.
 
+#include "registry/lists/minmax.h"
 #include "registry/ui/dbase.h"
 #include "registry/ui/dbstate.h"
-#include "tests/registry/ui/fixture.h"
-#include "registry/lists/minmax.h"
 #include "registry/ui/trovi.h"
 #include "registry/ui/visual.h"
+#include "tests/registry/ui/fixture.h"
 
+#include "platform/service.h"
 #include "tests/fakes/fakelauncher.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeprinter.h"
-#include "platform/service.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,8 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 

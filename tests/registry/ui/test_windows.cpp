@@ -1,17 +1,17 @@
 #include "registry/ui/canci1.h"
 #include "registry/ui/dbstate.h"
-#include "tests/registry/ui/fixture.h"
 #include "registry/ui/heli.h"
 #include "registry/ui/scheda.h"
 #include "registry/ui/schei.h"
 #include "registry/ui/trovi.h"
 #include "registry/ui/visual.h"
+#include "tests/registry/ui/fixture.h"
 
+#include "platform/printer/qtprinter.h"
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeprinter.h"
 #include "tests/platform/printer/paperpdf.h"
-#include "platform/printer/qtprinter.h"
 
 #include <QApplication>
 #include <QDir>

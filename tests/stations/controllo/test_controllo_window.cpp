@@ -1,15 +1,15 @@
+#include "reader/readerlink.h"
 #include "stations/controllo/controllowindow.h"
 #include "tests/stations/fixtures.h"
-#include "reader/readerlink.h"
 
+#include "platform/service.h"
+#include "platform/sound/sound.h"
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakelauncher.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeserialport.h"
 #include "tests/fakes/fakesound.h"
 #include "tests/fakes/faketrayicon.h"
-#include "platform/service.h"
-#include "platform/sound/sound.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,32 +1,32 @@
 // The access-control station against the reader emulator on a pseudo-terminal, through
 // the real serial port.
+#include "reader/readerlink.h"
 #include "stations/controllo/controllowindow.h"
 #include "tests/stations/fixtures.h"
-#include "reader/readerlink.h"
 
+#include "platform/serial/qtserialport.h"
+#include "platform/serial/serialport.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
+#include "platform/widgets/qtmessages.h"
 #include "tests/fakes/fakeclock.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakesound.h"
 #include "tests/fakes/faketrayicon.h"
-#include "platform/widgets/qtmessages.h"
-#include "platform/serial/qtserialport.h"
 #include "tools/emulator/readeremulator.h"
-#include "platform/serial/serialport.h"
-#include "platform/service.h"
-#include "platform/sound/sound.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTextBlock>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 

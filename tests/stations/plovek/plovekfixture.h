@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/keys/x11keystrokes.h"
+#include "platform/service.h"
+#include "platform/sound/sound.h"
+#include "stations/plovek/plovekwindow.h"
+#include "stations/shell/stationwindow.h"
 #include "tests/fakes/fakemessageboxes.h"
 #include "tests/fakes/fakeserialport.h"
 #include "tests/fakes/fakesound.h"
 #include "tests/fakes/faketrayicon.h"
 #include "tests/platform/keys/keyrecorder.h"
-#include "stations/plovek/plovekwindow.h"
-#include "platform/service.h"
-#include "platform/sound/sound.h"
-#include "stations/shell/stationwindow.h"
 #include "tests/support/testsupport.h"
-#include "platform/keys/x11keystrokes.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -1,10 +1,10 @@
 // Settings lists, plovek.ini, the keystrokes of a line and their pacing: no window, no X.
 
 #include "platform/clock.h"
-#include "stations/plovek/core/digitatore.h"
-#include "tests/fakes/fakekeystrokes.h"
-#include "stations/plovek/core/plovekini.h"
 #include "platform/service.h"
+#include "stations/plovek/core/digitatore.h"
+#include "stations/plovek/core/plovekini.h"
+#include "tests/fakes/fakekeystrokes.h"
 #include "tests/support/testsupport.h"
 
 #include <QElapsedTimer>

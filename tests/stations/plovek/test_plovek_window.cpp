@@ -2,10 +2,10 @@
 
 #include "tests/stations/plovek/plovekfixture.h"
 
-#include "tests/fakes/fakeportal.h"
-#include "tests/fakes/fakeserialport.h"
 #include "platform/keys/portalkeystrokes.h"
 #include "stations/plovek/core/plovekini.h"
+#include "tests/fakes/fakeportal.h"
+#include "tests/fakes/fakeserialport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
