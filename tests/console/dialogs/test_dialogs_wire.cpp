@@ -85,7 +85,10 @@ TEST_F(DialogsOnTheWire, PorteDropsALateLineAndEverythingAfterIt)
     window.show();
     ASSERT_TRUE(waitUntil([&] { return reader.received() == "GTAP\r"; }, 2000));
     ASSERT_TRUE(waitUntil([&] { return !window.isReading(); }, 3000));
-    QTest::qWait(400); // the rest arrives after the read has ended
+    // The rest arrives after the read has ended (1.5 s after GTAP, later on a busy
+    // machine) and stays for the console's flush.
+    ASSERT_TRUE(waitUntil([&] { return port->bytesWaiting() > 0; }, 3000));
+    QTest::qWait(200);
     EXPECT_EQ(window.rows(), QStringList{kNine + "FIRST"});
     EXPECT_TRUE(port->bytesWaiting() > 0); // left for the console's flush
 }
