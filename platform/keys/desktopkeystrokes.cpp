@@ -93,24 +93,24 @@ Keystrokes *DesktopKeystrokes::current() const
     return nullptr;
 }
 
-bool DesktopKeystrokes::pressKey(Key key)
+Keystrokes *DesktopKeystrokes::forKey()
 {
     m_lastUsed = current();
-    if (!m_lastUsed) {
+    if (!m_lastUsed)
         m_error = m_way == Way::Unknown ? QStringLiteral("which way keys go is not known yet") : m_fallbackError;
-        return false;
-    }
-    return m_lastUsed->pressKey(key);
+    return m_lastUsed;
+}
+
+bool DesktopKeystrokes::pressKey(Key key)
+{
+    Keystrokes *k = forKey();
+    return k && k->pressKey(key);
 }
 
 bool DesktopKeystrokes::typeChar(char32_t ch)
 {
-    m_lastUsed = current();
-    if (!m_lastUsed) {
-        m_error = m_way == Way::Unknown ? QStringLiteral("which way keys go is not known yet") : m_fallbackError;
-        return false;
-    }
-    return m_lastUsed->typeChar(ch);
+    Keystrokes *k = forKey();
+    return k && k->typeChar(ch);
 }
 
 int DesktopKeystrokes::holdMs(char32_t ch)

@@ -56,6 +56,8 @@ private:
     void probed(const RemoteDesktopPortal::Probe &p);
     void decide(Way way, const QString &text);
     Keystrokes *current() const;
+    // The way a key goes now, kept as the last used; nothing (and why in m_error) when none.
+    Keystrokes *forKey();
 
     RemoteDesktopPortal &m_portal;
     PortalKeystrokes &m_portalKeys;
