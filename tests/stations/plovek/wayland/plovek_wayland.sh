@@ -83,6 +83,9 @@ outer() {
   if [ -n "${left// /}" ]; then
     echo "ended after the test: $(ps -o pid=,comm= -p "$(echo $left | tr ' ' ,)" | tr -s '\n ' ' ')"
     kill $left 2>/dev/null
+    # A portal the test stopped (a failure while it was held) takes the signal only once
+    # it goes on.
+    kill -CONT $left 2>/dev/null
   fi
   if [ "$rc" -eq 0 ] || [ "$rc" -eq 77 ]; then
     rm -rf "$work"
