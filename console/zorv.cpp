@@ -63,6 +63,24 @@ Zorv::Zorv(SerialPort *port, QWidget *parent) : QWidget(parent), Comm1(port)
     setWindowTitle(QStringLiteral("Zorv 900 Demo"));
 
     Comm1->setObjectName(QStringLiteral("Comm1"));
+    setUpCommands();
+    buildPortFrame();
+    buildCommandButtons();
+
+    Command3 = new QPushButton(QStringLiteral("Quit"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addWidget(Command);
+    layout->addWidget(Command3, 0, Qt::AlignRight);
+
+    connectButtons();
+    Form_Load();
+}
+
+void Zorv::setUpCommands()
+{
     m_link = new reader::ReaderLink(Comm1, this);
     m_commands = new ConsoleCommands(m_link, this);
     m_commands->connected = [this] { return isConnected(); };
@@ -70,7 +88,10 @@ Zorv::Zorv(SerialPort *port, QWidget *parent) : QWidget(parent), Comm1(port)
     m_commands->showCards = [this] { showCards(); };
     m_prompts = new CommandPrompts(*m_commands, this);
     connect(Comm1, &SerialPort::failed, this, &Zorv::portFailed);
+}
 
+void Zorv::buildPortFrame()
+{
     Frame1 = new QGroupBox(QStringLiteral("Com Port"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Combo1 = new QComboBox(Frame1);
@@ -88,7 +109,10 @@ Zorv::Zorv(SerialPort *port, QWidget *parent) : QWidget(parent), Comm1(port)
     portRow->addWidget(Command1);
     portRow->addWidget(Command2);
     portRow->addWidget(Label1);
+}
 
+void Zorv::buildCommandButtons()
+{
     Command = new QGroupBox(QStringLiteral("Commands"), this);
     Command->setObjectName(QStringLiteral("Command"));
     auto *grid = new QGridLayout(Command);
@@ -111,15 +135,10 @@ Zorv::Zorv(SerialPort *port, QWidget *parent) : QWidget(parent), Comm1(port)
         }
         ++row;
     }
+}
 
-    Command3 = new QPushButton(QStringLiteral("Quit"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1);
-    layout->addWidget(Command);
-    layout->addWidget(Command3, 0, Qt::AlignRight);
-
+void Zorv::connectButtons()
+{
     connect(Command1, &QPushButton::clicked, this, &Zorv::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Zorv::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Zorv::Command3_Click);
@@ -134,8 +153,6 @@ Zorv::Zorv(SerialPort *port, QWidget *parent) : QWidget(parent), Comm1(port)
         connect(m_buttons[i], &QPushButton::clicked, this, handlers[i]);
     for (int n : {12, 13, 18, 19, 20, 21})
         commandButton(n)->setEnabled(dialogReady(n));
-
-    Form_Load();
 }
 
 Zorv::~Zorv() = default;

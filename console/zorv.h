@@ -73,6 +73,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Called in this order by the constructor: the order the controls are made in is the Tab order.
+    void setUpCommands(); // the reader link and the commands on it
+    void buildPortFrame();
+    void buildCommandButtons();
+    void connectButtons();
+
     // The dialogs behind six of the buttons (zorvdialogs.cpp). A button stays disabled
     // while dialogReady() says its dialog is not there.
     bool dialogReady(int button) const;

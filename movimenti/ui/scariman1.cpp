@@ -70,7 +70,44 @@ Scariman1::Scariman1(const QString &percorso, Printer &printer, QWidget *parent)
     setWindowTitle(QStringLiteral("Movimenti"));
 
     m_grid = new GridView(m_program.grid(), this);
+    QVBoxLayout *side = buildSideButtons();
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_grid, 1);
+    top->addLayout(side);
 
+    QGridLayout *entry = buildEntryBoxes();
+    QGroupBox *options = buildOptions();
+    QGridLayout *info = buildInfo();
+    QVBoxLayout *legend = buildLegend();
+    auto *bottom = new QHBoxLayout;
+    bottom->addLayout(entry, 1);
+    bottom->addWidget(options);
+    bottom->addLayout(info);
+    bottom->addLayout(legend);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("Caricamento"));
+    m_progress->setRange(0, 100);
+    m_progress->setFormat(QStringLiteral("Caricamento movimenti %p%"));
+    m_progress->hide();
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top, 1);
+    main->addWidget(m_progress);
+    main->addLayout(bottom);
+
+    connectProgram();
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &Scariman1::Timer1_Timer);
+
+    resize(1000, 640);
+    Form_Load();
+}
+
+QVBoxLayout *Scariman1::buildSideButtons()
+{
     auto *command12 = button(QStringLiteral("Command12"), QStringLiteral("Tutti i Movimenti"), this);
     auto *sortFrame = new QGroupBox(QStringLiteral("Ordina per:"), this);
     auto *sortLayout = new QVBoxLayout(sortFrame);
@@ -105,10 +142,16 @@ Scariman1::Scariman1(const QString &percorso, Printer &printer, QWidget *parent)
     side->addStretch(1);
     side->addWidget(command1);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_grid, 1);
-    top->addLayout(side);
+    connect(command12, &QPushButton::clicked, this, &Scariman1::Command12_Click);
+    connect(command2, &QPushButton::clicked, this, &Scariman1::Command2_Click);
+    connect(command3, &QPushButton::clicked, this, &Scariman1::Command3_Click);
+    connect(command6, &QPushButton::clicked, this, &Scariman1::Command6_Click);
+    connect(command1, &QPushButton::clicked, this, &Scariman1::Command1_Click);
+    return side;
+}
 
+QGridLayout *Scariman1::buildEntryBoxes()
+{
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setMaxLength(30);
@@ -122,7 +165,11 @@ Scariman1::Scariman1(const QString &percorso, Printer &printer, QWidget *parent)
     entry->addWidget(m_text1, 0, 0, 1, 2);
     entry->addWidget(quantityLabel, 1, 0);
     entry->addWidget(m_text2, 1, 1);
+    return entry;
+}
 
+QGroupBox *Scariman1::buildOptions()
+{
     auto *options = new QGroupBox(QStringLiteral("Opzioni"), this);
     auto *optionsLayout = new QVBoxLayout(options);
     m_check1 = new QCheckBox(QStringLiteral("Non avvertire per \"QTA negative\""), options);
@@ -136,7 +183,11 @@ Scariman1::Scariman1(const QString &percorso, Printer &printer, QWidget *parent)
     optionsLayout->addWidget(m_check3);
     connect(m_check1, &QCheckBox::clicked, this, &Scariman1::Check1_Click);
     connect(m_check2, &QCheckBox::clicked, this, &Scariman1::Check2_Click);
+    return options;
+}
 
+QGridLayout *Scariman1::buildInfo()
+{
     m_label7 = colouredLabel(QStringLiteral("Label7"), QString(), colour::Navy, colour::Yellow, this);
     m_label4 = colouredLabel(QStringLiteral("Label4"), QString(), colour::Navy, colour::Yellow, this);
     m_label6 = colouredLabel(QStringLiteral("Label6"), QString(), colour::Navy, colour::Yellow, this);
@@ -152,7 +203,11 @@ Scariman1::Scariman1(const QString &percorso, Printer &printer, QWidget *parent)
     info->addWidget(new QLabel(QStringLiteral("Ora:"), this), 2, 0);
     info->addWidget(m_label6, 2, 1);
     info->addWidget(label1, 3, 0, 1, 2);
+    return info;
+}
 
+QVBoxLayout *Scariman1::buildLegend()
+{
     auto *legend = new QVBoxLayout;
     legend->addWidget(colouredLabel(QStringLiteral("Label11"), QStringLiteral("Transazione corretta"), colour::Green,
                                     colour::White, this));
@@ -161,40 +216,14 @@ Scariman1::Scariman1(const QString &percorso, Printer &printer, QWidget *parent)
     legend->addWidget(colouredLabel(QStringLiteral("Label9"), QStringLiteral("Transazione non conforme"),
                                     colour::Yellow, colour::Default, this));
     legend->addStretch(1);
+    return legend;
+}
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addLayout(entry, 1);
-    bottom->addWidget(options);
-    bottom->addLayout(info);
-    bottom->addLayout(legend);
-
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("Caricamento"));
-    m_progress->setRange(0, 100);
-    m_progress->setFormat(QStringLiteral("Caricamento movimenti %p%"));
-    m_progress->hide();
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top, 1);
-    main->addWidget(m_progress);
-    main->addLayout(bottom);
-
-    connect(command12, &QPushButton::clicked, this, &Scariman1::Command12_Click);
-    connect(command2, &QPushButton::clicked, this, &Scariman1::Command2_Click);
-    connect(command3, &QPushButton::clicked, this, &Scariman1::Command3_Click);
-    connect(command6, &QPushButton::clicked, this, &Scariman1::Command6_Click);
-    connect(command1, &QPushButton::clicked, this, &Scariman1::Command1_Click);
+void Scariman1::connectProgram()
+{
     connect(m_grid, &GridView::gridDoubleClicked, this, &Scariman1::GridCtrl1_DblClick);
     connect(&m_program, &Movimenti::righeChanged, m_label7, &QLabel::setText);
     connect(&m_program.loader(), &LogLoader::progressChanged, this, &Scariman1::showProgress);
-
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(1000);
-    connect(m_timer1, &QTimer::timeout, this, &Scariman1::Timer1_Timer);
-
-    resize(1000, 640);
-    Form_Load();
 }
 
 void Scariman1::Form_Load()

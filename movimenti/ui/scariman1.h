@@ -7,11 +7,14 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace zorv {
 class Printer;
@@ -45,6 +48,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Called in this order by the constructor: the order the controls are made in is the Tab order.
+    QVBoxLayout *buildSideButtons();
+    QGridLayout *buildEntryBoxes();
+    QGroupBox *buildOptions();
+    QGridLayout *buildInfo();
+    QVBoxLayout *buildLegend();
+    void connectProgram();
+
     void Form_Load();
     void Command1_Click();
     void Command2_Click();

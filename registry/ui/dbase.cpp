@@ -64,6 +64,22 @@ Dbase::Dbase(Printer &printer, QWidget *parent) : QMainWindow(parent), m_printer
     setObjectName(QStringLiteral("Dbase"));
     setWindowTitle(QStringLiteral(" DATA BASE CLI  V. 2.0"));
 
+    buildMenus();
+    auto *centro = new QWidget(this);
+    auto *main = new QVBoxLayout(centro);
+    main->addLayout(buildHeading(centro));
+    main->addLayout(buildFrames(centro));
+    setCentralWidget(centro);
+
+    connectMenus();
+    connectButtons();
+
+    m_keys = new KeyPreview(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
+    Form_Load();
+}
+
+void Dbase::buildMenus()
+{
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     inse = voce(file, "inse", QStringLiteral("&Nuovo"));
     file->addSeparator();
@@ -94,9 +110,10 @@ Dbase::Dbase(Printer &printer, QWidget *parent) : QMainWindow(parent), m_printer
     aiut = voce(aiuto, "aiut", QStringLiteral("&Aiuto"));
     QAction *info = voce(aiuto, "info", QStringLiteral("&Informazioni"));
     connect(info, &QAction::triggered, this, &Dbase::mostrainfo);
+}
 
-    auto *centro = new QWidget(this);
-    auto *main = new QVBoxLayout(centro);
+QHBoxLayout *Dbase::buildHeading(QWidget *centro)
+{
     auto *testa = new QHBoxLayout;
     Immagine1 = new QLabel(centro);
     Immagine1->setObjectName(QStringLiteral("Immagine1"));
@@ -109,8 +126,11 @@ Dbase::Dbase(Printer &printer, QWidget *parent) : QMainWindow(parent), m_printer
     Etichetta1->setFont(grande);
     testa->addWidget(Immagine1);
     testa->addWidget(Etichetta1, 1, Qt::AlignCenter);
-    main->addLayout(testa);
+    return testa;
+}
 
+QGridLayout *Dbase::buildFrames(QWidget *centro)
+{
     auto *griglia = new QGridLayout;
     Frame1 = cornice(centro, "Frame1", QStringLiteral("Scheda"));
     Command8 = bottone(Frame1, Frame1->layout(), "Command8", QStringLiteral("Nuovo"));
@@ -136,9 +156,11 @@ Dbase::Dbase(Printer &printer, QWidget *parent) : QMainWindow(parent), m_printer
     griglia->addWidget(Frame2, 0, 1);
     griglia->addWidget(Frame3, 1, 0);
     griglia->addWidget(Frame4, 1, 1);
-    main->addLayout(griglia);
-    setCentralWidget(centro);
+    return griglia;
+}
 
+void Dbase::connectMenus()
+{
     connect(inse, &QAction::triggered, this, &Dbase::inse_Click);
     connect(Modi, &QAction::triggered, this, &Dbase::Modi_Click);
     connect(cance, &QAction::triggered, this, &Dbase::cance_Click);
@@ -151,7 +173,10 @@ Dbase::Dbase(Printer &printer, QWidget *parent) : QMainWindow(parent), m_printer
     connect(elenum, &QAction::triggered, this, &Dbase::elenum_Click);
     connect(Cale, &QAction::triggered, this, &Dbase::Cale_Click);
     connect(aiut, &QAction::triggered, this, &Dbase::aiut_Click);
+}
 
+void Dbase::connectButtons()
+{
     connect(Command8, &QPushButton::clicked, this, &Dbase::Command8_Click);
     connect(Command10, &QPushButton::clicked, this, &Dbase::Command10_Click);
     connect(Command6, &QPushButton::clicked, this, &Dbase::Command6_Click);
@@ -164,9 +189,6 @@ Dbase::Dbase(Printer &printer, QWidget *parent) : QMainWindow(parent), m_printer
     connect(Command16, &QPushButton::clicked, this, &Dbase::Command16_Click);
     connect(Command14, &QPushButton::clicked, this, &Dbase::Command14_Click);
     connect(Command12, &QPushButton::clicked, this, &Dbase::Command12_Click);
-
-    m_keys = new KeyPreview(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
-    Form_Load();
 }
 
 void Dbase::Form_Load()

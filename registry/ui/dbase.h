@@ -6,7 +6,9 @@
 
 class QAction;
 class QCloseEvent;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -105,6 +107,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Called in this order by the constructor: the order the controls are made in is the Tab order.
+    void buildMenus();
+    QHBoxLayout *buildHeading(QWidget *centro);
+    QGridLayout *buildFrames(QWidget *centro);
+    void connectMenus();
+    void connectButtons();
+
     void Form_Load();
     bool Form_KeyDown(QKeyEvent *event);
     bool Form_QueryUnload(); // true: the window may close

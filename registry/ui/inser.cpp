@@ -43,6 +43,25 @@ Inser::Inser(DbState &state, bool nuovoCliente, QWidget *parent)
     setWindowTitle(QStringLiteral("Modifica"));
     setModal(true);
 
+    QGridLayout *griglia = buildFields();
+    QHBoxLayout *bottoni = buildButtons();
+    QWidget *nascosti = buildHiddenFields();
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(griglia);
+    main->addLayout(bottoni);
+    main->addWidget(nascosti);
+
+    connect(Comando1, &QPushButton::clicked, this, &Inser::Comando1_Click);
+    connect(Comando2, &QPushButton::clicked, this, &Inser::Comando2_Click);
+    connect(Comando3, &QPushButton::clicked, this, &Inser::Comando3_Click);
+
+    m_keys = new KeyPreview(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
+    Form_Load();
+}
+
+QGridLayout *Inser::buildFields()
+{
     auto *griglia = new QGridLayout;
     int riga = 0;
     auto aggiungi = [&](const char *labelName, const QString &caption, QLineEdit *edit, int span = 3) {
@@ -80,7 +99,11 @@ Inser::Inser(DbState &state, bool nuovoCliente, QWidget *parent)
     aggiungi("Etichetta10", QStringLiteral("Accessi Effettuati"), contatto, 1);
     fatturat = box("fatturat", 1);
     aggiungi("Etichetta11", QStringLiteral("Relay"), fatturat, 1);
+    return griglia;
+}
 
+QHBoxLayout *Inser::buildButtons()
+{
     auto *bottoni = new QHBoxLayout;
     Comando1 = new QPushButton(QStringLiteral("Salva"), this);
     Comando1->setObjectName(QStringLiteral("Comando1"));
@@ -90,7 +113,11 @@ Inser::Inser(DbState &state, bool nuovoCliente, QWidget *parent)
     Comando3->setObjectName(QStringLiteral("Comando3"));
     for (QPushButton *b : {Comando1, Comando2, Comando3})
         bottoni->addWidget(b);
+    return bottoni;
+}
 
+QWidget *Inser::buildHiddenFields()
+{
     // Below the visible part of the window: never seen nor edited, they carry Ordini
     // and Fatturato from loading to saving.
     auto *nascosti = new QWidget(this);
@@ -110,18 +137,7 @@ Inser::Inser(DbState &state, bool nuovoCliente, QWidget *parent)
         g2->addWidget(f9x[i], 2, 1 + i);
     }
     nascosti->hide();
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(griglia);
-    main->addLayout(bottoni);
-    main->addWidget(nascosti);
-
-    connect(Comando1, &QPushButton::clicked, this, &Inser::Comando1_Click);
-    connect(Comando2, &QPushButton::clicked, this, &Inser::Comando2_Click);
-    connect(Comando3, &QPushButton::clicked, this, &Inser::Comando3_Click);
-
-    m_keys = new KeyPreview(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
-    Form_Load();
+    return nascosti;
 }
 
 QLineEdit *Inser::box(const char *name, int maxLength)
@@ -340,90 +356,117 @@ void Inser::caricacliente()
 
 void Inser::Comando1_Click()
 {
-    if (!creditAccepted(stato->text())) {
-        messages().beep();
-        messages().msgBox(QStringLiteral("Data Accessi non corretta"), style::Ok, QStringLiteral("( Info )"));
-        stato->setFocus();
+    if (!checkCredit())
         return;
-    }
-
-    const bool nuovo = m_nuovoCliente;
     const int n = numeroBox();
-    if (nuovo)
+    if (m_nuovoCliente)
         NumRecord = n;
+    const EntryForm modulo = entryForm(n);
+    if (!checkNumber(modulo))
+        return;
+    padYearlyFields();
+    if (!checkFields(modulo))
+        return;
+
+    const Record record = recordModulo();
+    const RegistryFile registry(m_state.FileClienti);
+    if (!checkNameOnFile(checkName(registry, modulo.mode, record)))
+        return;
+    if (!showSaveOutcome(saveEntry(registry, NumRecord, modulo.mode, m_caricato, record)))
+        return;
+    NumRecord = 0;
+    nucli->setText(QStringLiteral(" %1").arg(n + 1));
+    Comando2_Click();
+}
+
+bool Inser::checkCredit()
+{
+    if (creditAccepted(stato->text()))
+        return true;
+    messages().beep();
+    messages().msgBox(QStringLiteral("Data Accessi non corretta"), style::Ok, QStringLiteral("( Info )"));
+    stato->setFocus();
+    return false;
+}
+
+EntryForm Inser::entryForm(int typedNumber) const
+{
     EntryForm modulo;
-    modulo.mode = nuovo ? EntryMode::New : m_riassegnato ? EntryMode::Reassign : EntryMode::Change;
-    modulo.typedNumber = n;
+    modulo.mode = m_nuovoCliente ? EntryMode::New : m_riassegnato ? EntryMode::Reassign : EntryMode::Change;
+    modulo.typedNumber = typedNumber;
     modulo.loadedNumber = NumRecord;
     modulo.name = rsoc->text();
     modulo.city = Citta->text();
+    return modulo;
+}
 
+bool Inser::checkNumber(const EntryForm &modulo)
+{
     switch (checkEntryNumber(modulo)) {
     case EntryCheck::RegistryFull:
         messages().beep();
         messages().msgBox(
             QStringLiteral("L'archivio e' pieno: non si possono inserire piu' di %1 Clienti").arg(kMaxCustomers),
             style::Ok, QStringLiteral("( Info )"));
-        return;
+        return false;
     case EntryCheck::OtherNumber:
         caricacliente();
-        return;
+        return false;
     case EntryCheck::NothingLoaded:
         // Nothing loaded: say so and keep what was typed.
         messages().msgBox(QStringLiteral("Nessun cliente caricato: digitare il numero del Cliente e premere Invio"),
                           style::Ok, QStringLiteral("( Info )"));
         nucli->setFocus();
-        return;
+        return false;
     default:
-        break;
+        return true;
     }
+}
 
+void Inser::padYearlyFields()
+{
     for (QLineEdit *e : c9x)
         e->setText(text::fromCp1252(text::padRight(text::trimSpaces(cp(e)), 2)));
     for (QLineEdit *e : f9x)
         e->setText(text::fromCp1252(text::padRight(text::trimSpaces(cp(e)), 2)));
+}
 
+bool Inser::checkFields(const EntryForm &modulo)
+{
     switch (checkEntryFields(modulo)) {
     case EntryCheck::NameMissing:
         messages().msgBox(QStringLiteral("Inserire la Ragione Sociale"), style::Ok, QStringLiteral("( Info )"));
         rsoc->setFocus();
-        return;
+        return false;
     case EntryCheck::CityMissing:
         messages().beep();
         messages().msgBox(QStringLiteral("Inserire la Citta'"), style::Ok, QStringLiteral("( Info )"));
         Citta->setFocus();
-        return;
+        return false;
     default:
-        break;
+        return true;
     }
+}
 
-    const Record record = recordModulo();
-    const RegistryFile registry(m_state.FileClienti);
-
-    auto errore = [this](const QString &text) {
-        // Nothing was written: the form keeps everything typed, so the save can be retried.
-        messages().beep();
-        messages().msgBox(text, style::Ok, QStringLiteral("ERRORE"));
-        Comando1->setFocus();
-    };
-
-    const NameCheck nome = checkName(registry, modulo.mode, record);
+bool Inser::checkNameOnFile(const NameCheck &nome)
+{
     switch (nome.outcome) {
     case NameCheck::Free:
-        break;
-    case NameCheck::OnFile:
+        return true;
+    case NameCheck::OnFile: {
         messages().beep();
-        if (messages().msgBox(QStringLiteral("Il cliente %1 esiste, vuoi forzare ?").arg(text::fromCp1252(nome.name)),
-                              style::YesNo, QStringLiteral("(!)"))
-            == answer::No)
-            return;
-        break;
-    case NameCheck::Failed:
-        errore(nome.error);
-        return;
+        const QString domanda = QStringLiteral("Il cliente %1 esiste, vuoi forzare ?").arg(text::fromCp1252(nome.name));
+        return messages().msgBox(domanda, style::YesNo, QStringLiteral("(!)")) != answer::No;
     }
+    case NameCheck::Failed:
+        showSaveError(nome.error);
+        return false;
+    }
+    return false;
+}
 
-    const EntrySave esito = saveEntry(registry, NumRecord, modulo.mode, m_caricato, record);
+bool Inser::showSaveOutcome(const EntrySave &esito)
+{
     auto info = [this](const QString &text) {
         messages().beep();
         messages().msgBox(text, style::Ok, QStringLiteral("( Info )"));
@@ -431,7 +474,7 @@ void Inser::Comando1_Click()
     };
     switch (esito.outcome) {
     case EntrySave::Written:
-        break;
+        return true;
     case EntrySave::NumberTaken:
         // Another operator on the same data folder appended a customer since the number
         // was given: the form moves on to the next free number and keeps what was typed.
@@ -439,21 +482,27 @@ void Inser::Comando1_Click()
                  .arg(NumRecord)
                  .arg(esito.freeNumber));
         nucli->setText(QString::number(esito.freeNumber));
-        return;
+        return false;
     case EntrySave::NumberInUse:
         info(QStringLiteral("Il numero %1 e' stato assegnato nel frattempo ad un altro Cliente: nulla e' stato salvato")
                  .arg(NumRecord));
-        return;
+        return false;
     case EntrySave::Deleted:
         info(QStringLiteral("Il Cliente N. %1 e' stato cancellato nel frattempo: nulla e' stato salvato").arg(NumRecord));
-        return;
+        return false;
     case EntrySave::Failed:
-        errore(esito.error);
-        return;
+        showSaveError(esito.error);
+        return false;
     }
-    NumRecord = 0;
-    nucli->setText(QStringLiteral(" %1").arg(n + 1));
-    Comando2_Click();
+    return false;
+}
+
+void Inser::showSaveError(const QString &text)
+{
+    // Nothing was written: the form keeps everything typed, so the save can be retried.
+    messages().beep();
+    messages().msgBox(text, style::Ok, QStringLiteral("ERRORE"));
+    Comando1->setFocus();
 }
 
 Record Inser::recordModulo() const

@@ -6,6 +6,8 @@
 
 #include <array>
 
+class QGridLayout;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -18,6 +20,9 @@ class KeyPreview;
 namespace zorv::registry {
 
 struct DbState;
+struct EntryForm;
+struct EntrySave;
+struct NameCheck;
 
 // The customer entry form, the only window that writes customer data. New mode
 // (`nuovoCliente`, the opener disables and presets the number box) appends customers one
@@ -76,6 +81,22 @@ private:
     Record recordModulo() const; // the record the boxes give, by the writing rules
 
     QLineEdit *box(const char *name, int maxLength);
+
+    // Called in this order by the constructor: the order the controls are made in is the Tab order.
+    QGridLayout *buildFields();
+    QHBoxLayout *buildButtons();
+    QWidget *buildHiddenFields();
+
+    // The steps of "Salva": each check shows its own boxes and moves the focus, and is
+    // true when the save goes on.
+    bool checkCredit();
+    EntryForm entryForm(int typedNumber) const;
+    bool checkNumber(const EntryForm &modulo);
+    void padYearlyFields(); // the hidden yearly values, two characters each
+    bool checkFields(const EntryForm &modulo);
+    bool checkNameOnFile(const NameCheck &nome);
+    bool showSaveOutcome(const EntrySave &esito);
+    void showSaveError(const QString &text);
 
     DbState &m_state;
     KeyPreview *m_keys = nullptr;

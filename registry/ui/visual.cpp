@@ -89,6 +89,29 @@ Visual::Visual(Printer &printer, DbState &state, QWidget *parent)
     setWindowTitle(QStringLiteral(" Scheda Cliente "));
     setModal(true);
 
+    buildValues();
+    QGridLayout *g = buildCaptions();
+    QWidget *nascosti = buildHiddenValues();
+    QGridLayout *bottoni = buildButtons();
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(g);
+    main->addWidget(nascosti);
+    main->addLayout(bottoni);
+
+    connect(Comando1, &QPushButton::clicked, this, &Visual::Comando1_Click);
+    connect(Comando2, &QPushButton::clicked, this, &Visual::Comando2_Click);
+    connect(Comando3, &QPushButton::clicked, this, &Visual::Comando3_Click);
+    connect(Comando4, &QPushButton::clicked, this, &Visual::Comando4_Click);
+    connect(Comando5, &QPushButton::clicked, this, &Visual::Comando5_Click);
+
+    m_keys = KeyPreview::closeOnEscF9(this);
+    Comando1->setFocus();
+    Form_Load();
+}
+
+void Visual::buildValues()
+{
     Etichetta2 = valore(this, "Etichetta2");
     Etichetta3 = valore(this, "Etichetta3");
     Etichetta1 = valore(this, "Etichetta1");
@@ -100,7 +123,10 @@ Visual::Visual(Printer &printer, DbState &state, QWidget *parent)
     Etichetta7 = valore(this, "Etichetta7");
     Etichetta9 = valore(this, "Etichetta9");
     Etichetta10 = valore(this, "Etichetta10");
+}
 
+QGridLayout *Visual::buildCaptions()
+{
     // Rows from the top; each caption above its value.
     auto *g = new QGridLayout;
     auto metti = [&](QLabel *caption, QLabel *value, int row, int col, int span) {
@@ -118,7 +144,11 @@ Visual::Visual(Printer &printer, DbState &state, QWidget *parent)
     metti(didascalia(this, "Didascalia7", QStringLiteral("Numero carta")), Etichetta7, 4, 3, 3);
     metti(didascalia(this, "Didascalia9", QStringLiteral("Accessi Effettuati")), Etichetta9, 5, 0, 3);
     metti(didascalia(this, "Didascalia10", QStringLiteral("Relay")), Etichetta10, 5, 5, 1);
+    return g;
+}
 
+QWidget *Visual::buildHiddenValues()
+{
     // The yearly values: filled, never shown.
     auto *nascosti = new QWidget(this);
     nascosti->setObjectName(QStringLiteral("Nascosti"));
@@ -136,7 +166,11 @@ Visual::Visual(Printer &printer, DbState &state, QWidget *parent)
     gn->addWidget(didascalia(nascosti, "Didascalia14", QStringLiteral("Fatturato:")), 2, 0);
     gn->addWidget(didascalia(nascosti, "Didascalia15", QStringLiteral("(x 10 M.)")), 2, 7);
     nascosti->hide();
+    return nascosti;
+}
 
+QGridLayout *Visual::buildButtons()
+{
     Comando1 = bottone(this, "Comando1", QStringLiteral(" Cambia Scheda "), QStyle::SP_FileDialogContentsView);
     Comando3 = bottone(this, "Comando3", QStringLiteral("Stampa Scheda "), QStyle::SP_DialogSaveButton);
     Comando4 = bottone(this, "Comando4", QStringLiteral("Etichetta"), QStyle::SP_FileIcon);
@@ -153,21 +187,7 @@ Visual::Visual(Printer &printer, DbState &state, QWidget *parent)
     setTabOrder(Comando1, Comando4);
     setTabOrder(Comando4, Comando3);
     setTabOrder(Comando3, Comando2);
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(g);
-    main->addWidget(nascosti);
-    main->addLayout(bottoni);
-
-    connect(Comando1, &QPushButton::clicked, this, &Visual::Comando1_Click);
-    connect(Comando2, &QPushButton::clicked, this, &Visual::Comando2_Click);
-    connect(Comando3, &QPushButton::clicked, this, &Visual::Comando3_Click);
-    connect(Comando4, &QPushButton::clicked, this, &Visual::Comando4_Click);
-    connect(Comando5, &QPushButton::clicked, this, &Visual::Comando5_Click);
-
-    m_keys = KeyPreview::closeOnEscF9(this);
-    Comando1->setFocus();
-    Form_Load();
+    return bottoni;
 }
 
 void Visual::mostra(QWidget *parent, Printer &printer, DbState &state)

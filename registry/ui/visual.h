@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -63,6 +64,12 @@ public slots:
     void Comando5_Click();
 
 private:
+    // Called in this order by the constructor; the buttons' Tab order is set in buildButtons().
+    void buildValues();
+    QGridLayout *buildCaptions();
+    QWidget *buildHiddenValues();
+    QGridLayout *buildButtons();
+
     void Form_Load();
     // Shows record NumCliente; false when it could not be read (the error is in `error`).
     bool mostrascheda(QString *error);

@@ -70,6 +70,24 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
     auto *left = new QVBoxLayout;
     root->addLayout(left, 0);
 
+    buildValueLabels(left);
+    buildOutcomeBox(left);
+    buildClock(left);
+    m_stationArea = new QVBoxLayout;
+    left->addLayout(m_stationArea);
+    buildButtons(left);
+    buildLog(root);
+
+    connectButtons();
+    buildTimers();
+
+    m_tray = devices.icons.make(this);
+    connect(m_tray, &TrayIcon::clicked, this, &StationWindow::restoreFromTray);
+    connect(m_tray, &TrayIcon::lost, this, &StationWindow::trayLost);
+}
+
+void StationWindow::buildValueLabels(QVBoxLayout *left)
+{
     auto *values = new QGridLayout;
     left->addLayout(values);
     Label1 = valueLabel(QStringLiteral("Label1"), this);
@@ -84,7 +102,7 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
         QString caption;
         const char *name;
     } rows[] = {
-        {Label1, options.nameCaption, "Didascalia1"},
+        {Label1, m_options.nameCaption, "Didascalia1"},
         {Label2, QStringLiteral("Numero Cliente"), "Didascalia2"},
         {Label6, QStringLiteral("Porta"), "Didascalia6"},
         {Label3, QStringLiteral("Carta"), "Didascalia3"},
@@ -98,13 +116,16 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
         caption->setObjectName(QString::fromLatin1(r.name));
         values->addWidget(caption, row, 0);
         values->addWidget(r.value, row, 1);
-        if (r.value != Label1 && !options.customerLabels) {
+        if (r.value != Label1 && !m_options.customerLabels) {
             caption->hide();
             r.value->hide();
         }
         ++row;
     }
+}
 
+void StationWindow::buildOutcomeBox(QVBoxLayout *left)
+{
     Label5 = new QLabel(this);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setMinimumHeight(40);
@@ -112,13 +133,16 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
     Label5->setFrameShape(QFrame::Panel);
     // The outcome box stays in sight in both stations; only the access-control one fills it.
     left->addWidget(Label5);
+}
 
+void StationWindow::buildClock(QVBoxLayout *left)
+{
     auto *clock = new QHBoxLayout;
-    auto *dateCaption = new QLabel(options.dateCaption, this);
+    auto *dateCaption = new QLabel(m_options.dateCaption, this);
     dateCaption->setObjectName(QStringLiteral("DidascaliaData"));
     Label16 = new QLabel(this);
     Label16->setObjectName(QStringLiteral("Label16"));
-    auto *timeCaption = new QLabel(options.timeCaption, this);
+    auto *timeCaption = new QLabel(m_options.timeCaption, this);
     timeCaption->setObjectName(QStringLiteral("DidascaliaOra"));
     Label17 = new QLabel(this);
     Label17->setObjectName(QStringLiteral("Label17"));
@@ -129,12 +153,12 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
     clock->addWidget(Label17);
     clock->addStretch();
     left->addLayout(clock);
+}
 
-    m_stationArea = new QVBoxLayout;
-    left->addLayout(m_stationArea);
-
+void StationWindow::buildButtons(QVBoxLayout *left)
+{
     auto *buttons = new QHBoxLayout;
-    Check1 = new QCheckBox(options.audioCaption, this);
+    Check1 = new QCheckBox(m_options.audioCaption, this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setChecked(true);
     Command4 = new QPushButton(QStringLiteral("1"), this);
@@ -145,7 +169,7 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("Movimenti"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command3 = new QPushButton(options.quitCaption, this);
+    Command3 = new QPushButton(m_options.quitCaption, this);
     Command3->setObjectName(QStringLiteral("Command3"));
     clear = new QPushButton(QStringLiteral("Clear"), this);
     clear->setObjectName(QStringLiteral("clear"));
@@ -161,11 +185,14 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
     buttons->addWidget(Command3);
     left->addLayout(buttons);
     left->addStretch();
-    Command1->setVisible(options.programButtons);
-    Command2->setVisible(options.programButtons);
-    Command4->setVisible(options.relayButtons);
-    Command5->setVisible(options.relayButtons);
+    Command1->setVisible(m_options.programButtons);
+    Command2->setVisible(m_options.programButtons);
+    Command4->setVisible(m_options.relayButtons);
+    Command5->setVisible(m_options.relayButtons);
+}
 
+void StationWindow::buildLog(QHBoxLayout *root)
+{
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
@@ -173,17 +200,23 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
     Text1->setMinimumWidth(260);
     Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     root->addWidget(Text1, 1);
+}
 
+void StationWindow::connectButtons()
+{
     connect(clear, &QPushButton::clicked, this, &StationWindow::clear_Click);
     connect(Command1, &QPushButton::clicked, this, &StationWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &StationWindow::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &StationWindow::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &StationWindow::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &StationWindow::Command5_Click);
+}
 
+void StationWindow::buildTimers()
+{
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(options.startDelayMs);
+    Timer1->setInterval(m_options.startDelayMs);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
@@ -192,10 +225,6 @@ StationWindow::StationWindow(const StationOptions &options, const StationDevices
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, &StationWindow::Timer2_Timer);
     Timer2->start();
-
-    m_tray = devices.icons.make(this);
-    connect(m_tray, &TrayIcon::clicked, this, &StationWindow::restoreFromTray);
-    connect(m_tray, &TrayIcon::lost, this, &StationWindow::trayLost);
 }
 
 StationWindow::~StationWindow()

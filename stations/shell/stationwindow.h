@@ -9,6 +9,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -146,6 +147,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Called in this order by the constructor: the order the controls are made in is the Tab order.
+    void buildValueLabels(QVBoxLayout *left);
+    void buildOutcomeBox(QVBoxLayout *left);
+    void buildClock(QVBoxLayout *left);
+    void buildButtons(QVBoxLayout *left);
+    void buildLog(QHBoxLayout *root);
+    void connectButtons();
+    void buildTimers();
+
     void aggiungiAText1(QString text);
     void rele(int relay, std::function<void()> done);
 
