@@ -41,6 +41,238 @@ struct PrefixKey {
 constexpr qsizetype kKeptBlocks = 4;
 using LaterBlocks = std::array<quint64, kKeptBlocks - 2>;
 
+// Eight ranks from `offset`, as many as there are, the rest zero.
+template <class View>
+quint64 rankBlock(const Ranks &ranks, View v, qsizetype offset)
+{
+    const qsizetype count = std::clamp<qsizetype>(v.size() - offset, 0, 8);
+    quint64 key = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        key = (key << 8) | rankIn(ranks, v[offset + i]);
+    return count == 0 ? quint64(0) : key << (8 * (8 - count));
+}
+
+// The texts made only of ranked characters (`fast`), keyed by their first sixteen, and the
+// others (`slow`).
+struct RankedTexts {
+    std::vector<PrefixKey> fast;
+    std::vector<LaterBlocks> later; // made when a text is longer than 16
+    std::vector<quint32> slow;
+};
+
+template <class View, class TextOf>
+RankedTexts rankTexts(const Ranks &ranks, quint32 n, const TextOf &text)
+{
+    RankedTexts out;
+    out.fast.reserve(n);
+    for (quint32 i = 0; i < n; ++i) {
+        const View v = text(i);
+        std::array<quint64, kKeptBlocks> blocks{};
+        const qsizetype kept = std::min(v.size(), kKeptBlocks * 8);
+        bool ranked = true;
+        for (qsizetype j = 0; j < kept && ranked; ++j) {
+            const quint64 r = rankIn(ranks, v[j]);
+            blocks[j / 8] |= r << (56 - 8 * (j % 8));
+            ranked = r != 0;
+        }
+        if (!ranked || !std::all_of(v.begin() + kept, v.end(), [&](auto c) { return rankIn(ranks, c) != 0; })) {
+            out.slow.push_back(i);
+            continue;
+        }
+        out.fast.push_back({blocks[0], blocks[1], i, quint32(v.size())});
+        if (v.size() > 16) {
+            if (out.later.empty())
+                out.later.resize(n);
+            std::copy(blocks.begin() + 2, blocks.end(), out.later[i].begin());
+        }
+    }
+    return out;
+}
+
+struct Run {
+    size_t begin, end;
+    qsizetype offset; // of the block the run is already sorted by
+};
+
+// Each run of two or more neighbours in [begin, end) that `same` finds equal.
+template <class Same>
+void pushRuns(std::vector<Run> &runs, const std::vector<PrefixKey> &keys, size_t begin, size_t end, qsizetype offset,
+              Same same)
+{
+    size_t start = begin;
+    for (size_t i = begin + 1; i <= end; ++i) {
+        if (i == end || !same(keys[start], keys[i])) {
+            if (i - start > 1)
+                runs.push_back({start, i, offset});
+            start = i;
+        }
+    }
+}
+
+template <class It>
+void sortByKey(It first, It last)
+{
+    const auto byKey = [](const PrefixKey &a, const PrefixKey &b) { return a.key < b.key; };
+    if (last - first <= 16) {
+        // Most runs are a few rows of one customer: no buffer for them.
+        for (auto i = first + 1; i != last; ++i)
+            for (auto j = i; j != first && byKey(*j, *(j - 1)); --j)
+                std::iter_swap(j, j - 1);
+    } else {
+        std::stable_sort(first, last, byKey);
+    }
+}
+
+// Each run sorted by its next eight characters, until its texts differ or end.
+template <class View, class TextOf>
+void refineRuns(const Ranks &ranks, std::vector<PrefixKey> &fast, const std::vector<LaterBlocks> &later,
+                const TextOf &text, std::vector<Run> &runs)
+{
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        const qsizetype next = run.offset + 8;
+        const auto first = fast.begin() + run.begin;
+        const auto last = fast.begin() + run.end;
+        if (std::none_of(first, last, [&](const PrefixKey &k) { return k.size > next; }))
+            continue; // all ended in the blocks seen, and equal in them: the same text
+        for (auto k = first; k != last; ++k)
+            k->key =
+                next < kKeptBlocks * 8 ? later[k->index][next / 8 - 2] : rankBlock<View>(ranks, text(k->index), next);
+        if (std::all_of(first, last, [&](const PrefixKey &k) { return k.key == first->key; })) {
+            runs.push_back({run.begin, run.end, next}); // the padding at the end of names
+            continue;
+        }
+        sortByKey(first, last);
+        pushRuns(runs, fast, run.begin, run.end, next,
+                 [](const PrefixKey &a, const PrefixKey &b) { return a.key == b.key; });
+    }
+}
+
+// Ranked texts: names share their first eight characters often (one surname, many
+// customers), so the first sort takes sixteen, and only runs equal in both are
+// sorted further, eight characters at a time.
+template <class View, class TextOf>
+void sortRanked(const Ranks &ranks, std::vector<PrefixKey> &fast, const std::vector<LaterBlocks> &later,
+                const TextOf &text)
+{
+    std::stable_sort(fast.begin(), fast.end(), [](const PrefixKey &a, const PrefixKey &b) {
+        return a.key != b.key ? a.key < b.key : a.second < b.second;
+    });
+    std::vector<Run> runs;
+    pushRuns(runs, fast, 0, fast.size(), 8,
+             [](const PrefixKey &a, const PrefixKey &b) { return a.key == b.key && a.second == b.second; });
+    refineRuns<View>(ranks, fast, later, text, runs);
+}
+
+std::vector<quint32> positions(const std::vector<PrefixKey> &keys)
+{
+    std::vector<quint32> out;
+    out.reserve(keys.size());
+    for (const PrefixKey &k : keys)
+        out.push_back(k.index);
+    return out;
+}
+
+// The unranked texts in collation order, each as its distinct text and its position.
+struct UnrankedOrder {
+    std::vector<QString> distinct;
+    std::vector<std::pair<quint32, quint32>> slowKeys; // distinct text, position
+};
+
+template <class View, class TextOf>
+UnrankedOrder distinctTexts(const std::vector<quint32> &slow, const TextOf &text)
+{
+    QHash<View, quint32> seen;
+    UnrankedOrder out;
+    out.slowKeys.reserve(slow.size());
+    for (quint32 i : slow) {
+        const View v = text(i);
+        auto it = seen.constFind(v);
+        if (it == seen.constEnd()) {
+            it = seen.insert(v, quint32(out.distinct.size()));
+            out.distinct.push_back(ownString(v));
+        }
+        out.slowKeys.push_back({*it, i});
+    }
+    return out;
+}
+
+// The place of each text in collation order; equal texts share theirs.
+std::vector<quint32> collationPlaces(const QCollator &collator, const std::vector<QString> &distinct)
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(distinct.size());
+    for (const QString &s : distinct)
+        keys.push_back(collator.sortKey(s));
+    std::vector<quint32> byCollation(distinct.size());
+    std::iota(byCollation.begin(), byCollation.end(), 0);
+    std::stable_sort(byCollation.begin(), byCollation.end(),
+                     [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<quint32> place(distinct.size());
+    quint32 step = 0;
+    for (size_t j = 0; j < byCollation.size(); ++j) {
+        if (j > 0 && keys[byCollation[j - 1]].compare(keys[byCollation[j]]) != 0)
+            ++step;
+        place[byCollation[j]] = step;
+    }
+    return place;
+}
+
+// The others by collation keys, made once for each distinct text.
+template <class View, class TextOf>
+UnrankedOrder orderUnranked(const QCollator &collator, const std::vector<quint32> &slow, const TextOf &text)
+{
+    UnrankedOrder out = distinctTexts<View>(slow, text);
+    const std::vector<quint32> place = collationPlaces(collator, out.distinct);
+    std::stable_sort(out.slowKeys.begin(), out.slowKeys.end(),
+                     [&](const auto &a, const auto &b) { return place[a.first] < place[b.first]; });
+    return out;
+}
+
+// Where `before` stops holding, from `pos` on: strides doubling from `pos` find the span,
+// a binary search the place in it.
+template <class Before>
+size_t gallop(const std::vector<PrefixKey> &fast, size_t pos, const Before &before)
+{
+    const size_t f = fast.size();
+    size_t lo = pos;
+    size_t hi = pos;
+    for (size_t stride = 1; lo < f; stride *= 2) {
+        hi = std::min(f, lo + stride);
+        if (!before(fast[hi - 1]))
+            break;
+        lo = hi;
+    }
+    return size_t(std::partition_point(fast.begin() + lo, fast.begin() + std::max(lo, hi), before) - fast.begin());
+}
+
+// Merged: each of the others goes after the ranked texts that sort before it (on a
+// tie, the one that came first), found by galloping from where the last one went.
+template <class TextOf>
+std::vector<quint32> mergeByGalloping(const Collation &collation, const std::vector<PrefixKey> &fast,
+                                      const UnrankedOrder &others, quint32 n, const TextOf &text)
+{
+    std::vector<quint32> out;
+    out.reserve(n);
+    size_t pos = 0;
+    for (const auto &slowKey : others.slowKeys) {
+        const quint32 index = slowKey.second;
+        const QString &s = others.distinct[slowKey.first];
+        const auto before = [&](const PrefixKey &k) {
+            const int c = collation.compare(asString(text(k.index)), s);
+            return c < 0 || (c == 0 && k.index < index);
+        };
+        const size_t to = gallop(fast, pos, before);
+        for (; pos < to; ++pos)
+            out.push_back(fast[pos].index);
+        out.push_back(index);
+    }
+    for (; pos < fast.size(); ++pos)
+        out.push_back(fast[pos].index);
+    return out;
+}
+
 } // namespace
 
 Collation::Collation(const QLocale &locale) : m_collator(withCollation(locale))
@@ -112,160 +344,12 @@ void Collation::buildRanks()
 template <class View, class TextOf>
 std::vector<quint32> Collation::orderTexts(quint32 n, const TextOf &text) const
 {
-    // Eight ranks from `offset`, as many as there are, the rest zero.
-    const auto prefix = [&](View v, qsizetype offset) {
-        const qsizetype count = std::clamp<qsizetype>(v.size() - offset, 0, 8);
-        quint64 key = 0;
-        for (qsizetype i = 0; i < count; ++i)
-            key = (key << 8) | rankIn(m_rank, v[offset + i]);
-        return count == 0 ? quint64(0) : key << (8 * (8 - count));
-    };
-
-    std::vector<PrefixKey> fast;
-    std::vector<LaterBlocks> later; // made when a text is longer than 16
-    std::vector<quint32> slow;
-    fast.reserve(n);
-    for (quint32 i = 0; i < n; ++i) {
-        const View v = text(i);
-        std::array<quint64, kKeptBlocks> blocks{};
-        const qsizetype kept = std::min(v.size(), kKeptBlocks * 8);
-        bool ranked = true;
-        for (qsizetype j = 0; j < kept && ranked; ++j) {
-            const quint64 r = rankIn(m_rank, v[j]);
-            blocks[j / 8] |= r << (56 - 8 * (j % 8));
-            ranked = r != 0;
-        }
-        if (!ranked || !std::all_of(v.begin() + kept, v.end(), [&](auto c) { return rankIn(m_rank, c) != 0; })) {
-            slow.push_back(i);
-            continue;
-        }
-        fast.push_back({blocks[0], blocks[1], i, quint32(v.size())});
-        if (v.size() > 16) {
-            if (later.empty())
-                later.resize(n);
-            std::copy(blocks.begin() + 2, blocks.end(), later[i].begin());
-        }
-    }
-
-    // Ranked texts: names share their first eight characters often (one surname, many
-    // customers), so the first sort takes sixteen, and only runs equal in both are
-    // sorted further, eight characters at a time.
-    const auto byKey = [](const PrefixKey &a, const PrefixKey &b) { return a.key < b.key; };
-    std::stable_sort(fast.begin(), fast.end(), [](const PrefixKey &a, const PrefixKey &b) {
-        return a.key != b.key ? a.key < b.key : a.second < b.second;
-    });
-    struct Run {
-        size_t begin, end;
-        qsizetype offset; // of the block the run is already sorted by
-    };
-    std::vector<Run> runs;
-    const auto pushRuns = [&](size_t begin, size_t end, qsizetype offset, auto same) {
-        size_t start = begin;
-        for (size_t i = begin + 1; i <= end; ++i) {
-            if (i == end || !same(fast[start], fast[i])) {
-                if (i - start > 1)
-                    runs.push_back({start, i, offset});
-                start = i;
-            }
-        }
-    };
-    pushRuns(0, fast.size(), 8, [](const PrefixKey &a, const PrefixKey &b) {
-        return a.key == b.key && a.second == b.second;
-    });
-    while (!runs.empty()) {
-        const Run run = runs.back();
-        runs.pop_back();
-        const qsizetype next = run.offset + 8;
-        const auto first = fast.begin() + run.begin;
-        const auto last = fast.begin() + run.end;
-        if (std::none_of(first, last, [&](const PrefixKey &k) { return k.size > next; }))
-            continue; // all ended in the blocks seen, and equal in them: the same text
-        for (auto k = first; k != last; ++k)
-            k->key = next < kKeptBlocks * 8 ? later[k->index][next / 8 - 2] : prefix(text(k->index), next);
-        if (std::all_of(first, last, [&](const PrefixKey &k) { return k.key == first->key; })) {
-            runs.push_back({run.begin, run.end, next}); // the padding at the end of names
-            continue;
-        }
-        if (last - first <= 16) {
-            // Most runs are a few rows of one customer: no buffer for them.
-            for (auto i = first + 1; i != last; ++i)
-                for (auto j = i; j != first && byKey(*j, *(j - 1)); --j)
-                    std::iter_swap(j, j - 1);
-        } else {
-            std::stable_sort(first, last, byKey);
-        }
-        pushRuns(run.begin, run.end, next, [](const PrefixKey &a, const PrefixKey &b) { return a.key == b.key; });
-    }
-
-    std::vector<quint32> out;
-    out.reserve(n);
-    if (slow.empty()) {
-        for (const PrefixKey &k : fast)
-            out.push_back(k.index);
-        return out;
-    }
-
-    // The others by collation keys, made once for each distinct text.
-    QHash<View, quint32> seen;
-    std::vector<QString> distinct;
-    std::vector<std::pair<quint32, quint32>> slowKeys; // distinct text, position
-    slowKeys.reserve(slow.size());
-    for (quint32 i : slow) {
-        const View v = text(i);
-        auto it = seen.constFind(v);
-        if (it == seen.constEnd()) {
-            it = seen.insert(v, quint32(distinct.size()));
-            distinct.push_back(ownString(v));
-        }
-        slowKeys.push_back({*it, i});
-    }
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(distinct.size());
-    for (const QString &s : distinct)
-        keys.push_back(m_collator.sortKey(s));
-    std::vector<quint32> byCollation(distinct.size());
-    std::iota(byCollation.begin(), byCollation.end(), 0);
-    std::stable_sort(byCollation.begin(), byCollation.end(),
-                     [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<quint32> place(distinct.size());
-    quint32 step = 0;
-    for (size_t j = 0; j < byCollation.size(); ++j) {
-        if (j > 0 && keys[byCollation[j - 1]].compare(keys[byCollation[j]]) != 0)
-            ++step;
-        place[byCollation[j]] = step;
-    }
-    std::stable_sort(slowKeys.begin(), slowKeys.end(), [&](const auto &a, const auto &b) {
-        return place[a.first] < place[b.first];
-    });
-
-    // Merged: each of the others goes after the ranked texts that sort before it (on a
-    // tie, the one that came first), found by galloping from where the last one went.
-    size_t pos = 0;
-    const size_t f = fast.size();
-    for (const auto &slowKey : slowKeys) {
-        const quint32 index = slowKey.second;
-        const QString &s = distinct[slowKey.first];
-        const auto before = [&](const PrefixKey &k) {
-            const int c = compare(asString(text(k.index)), s);
-            return c < 0 || (c == 0 && k.index < index);
-        };
-        size_t lo = pos;
-        size_t hi = pos;
-        for (size_t stride = 1; lo < f; stride *= 2) {
-            hi = std::min(f, lo + stride);
-            if (!before(fast[hi - 1]))
-                break;
-            lo = hi;
-        }
-        const size_t to = size_t(std::partition_point(fast.begin() + lo, fast.begin() + std::max(lo, hi), before)
-                                 - fast.begin());
-        for (; pos < to; ++pos)
-            out.push_back(fast[pos].index);
-        out.push_back(index);
-    }
-    for (; pos < f; ++pos)
-        out.push_back(fast[pos].index);
-    return out;
+    RankedTexts texts = rankTexts<View>(m_rank, n, text);
+    sortRanked<View>(m_rank, texts.fast, texts.later, text);
+    if (texts.slow.empty())
+        return positions(texts.fast);
+    const UnrankedOrder others = orderUnranked<View>(m_collator, texts.slow, text);
+    return mergeByGalloping(*this, texts.fast, others, n, text);
 }
 
 std::vector<quint32> Collation::order(const QStringList &texts) const

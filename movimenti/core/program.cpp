@@ -22,6 +22,97 @@ QString dateMonthFirst(const QDate &date)
     return date.toString(QStringLiteral("MM-dd-yyyy"));
 }
 
+// The first data row whose barcode column holds `code`; 0 when there is none.
+int rowWithCode(const GridTable &grid, QByteArrayView code)
+{
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        if (grid.text(r, 1) == code)
+            return r;
+    }
+    return 0;
+}
+
+// The quantity goes onto the stock as the file holds it at the write: another movimenti
+// may have booked this article since it was found. `booked`: the record as written.
+QString addToStock(ArticleFile &file, qint64 number, const QByteArray &code, double quantity, RecordArticolo *booked)
+{
+    return file.rewrite(number, [&](RecordArticolo &current) -> QString {
+        if (current.trimmed(RecordArticolo::Barcode) != code)
+            return QStringLiteral("l'articolo non e' piu' al record %1").arg(number);
+        current.setNumber(RecordArticolo::Giacenza, current.number(RecordArticolo::Giacenza) + quantity);
+        current.setNumber(RecordArticolo::Progressivo, current.number(RecordArticolo::Progressivo) + quantity);
+        *booked = current;
+        return {};
+    });
+}
+
+// The article's row already in the grid: the quantity added to its own, the new stock.
+void updateArticleRow(GridTable &grid, int row, double quantity, const RecordArticolo &booked)
+{
+    std::array<QByteArray, GridTable::Columns> cells;
+    for (int c = 0; c < GridTable::Columns; ++c)
+        cells[c] = grid.textCopy(row, c);
+    cells[3] = signedText(numbers::leadingNumber(cells[3]) + quantity);
+    cells[4] = booked.trimmed(RecordArticolo::Giacenza);
+    grid.setTexts(row, cells);
+    if (booked.number(RecordArticolo::Giacenza) < 0)
+        grid.setColours(row, 4, colour::Red, colour::White);
+    else
+        grid.setColours(row, 4, colour::Navy, colour::LightCyan);
+}
+
+// A new row for the article: its record as written, the quantity as typed.
+int addArticleRow(GridTable &grid, qint64 number, const QByteArray &barcode, const RecordArticolo &booked,
+                  const QByteArray &typedQuantity)
+{
+    const int row = grid.addRow();
+    grid.setTexts(row, {
+                           text::zeroPadded(number, 6).toLatin1(),
+                           barcode,
+                           booked.trimmed(RecordArticolo::Descrizione),
+                           text::trimSpaces(typedQuantity),
+                           booked.trimmed(RecordArticolo::Giacenza),
+                           numbers::shortText(booked.number(RecordArticolo::Prezzo1)),
+                           numbers::shortText(booked.number(RecordArticolo::Prezzo2)),
+                           numbers::shortText(booked.number(RecordArticolo::Prezzo3)),
+                       });
+    if (booked.number(RecordArticolo::Giacenza) < 0)
+        grid.setColours(row, 4, colour::Red, colour::White);
+    grid.setColours(row, 5, colour::Navy, colour::LightCyan);
+    return row;
+}
+
+// The record the stock update makes for a counted article ART.MAG does not hold.
+RecordArticolo createdArticle(const QByteArray &code, const QByteArray &counted, const QByteArray &today)
+{
+    RecordArticolo created;
+    created.setField(RecordArticolo::Barcode, code);
+    created.setField(RecordArticolo::Descrizione, "Articolo non presente");
+    created.setField(RecordArticolo::Giacenza, counted);
+    created.setField(RecordArticolo::DataArticolo, today);
+    created.setField(RecordArticolo::Campo15, "1");
+    created.setField(RecordArticolo::Campo16, "0");
+    return created;
+}
+
+// One counted quantity into ART.MAG: the stock of the first record with `code`, else a
+// record added for it when `createMissing`. Empty, or the write's error.
+QString storeCount(ArticleFile &file, const QByteArray &code, const QByteArray &counted, bool createMissing,
+                   const QByteArray &today)
+{
+    const qint64 count = file.count();
+    for (qint64 n = 1; n <= count; ++n) {
+        auto record = file.read(n);
+        if (record && record->trimmed(RecordArticolo::Barcode) == code) {
+            record->setField(RecordArticolo::Giacenza, counted);
+            return file.write(n, *record);
+        }
+    }
+    if (!createMissing)
+        return {};
+    return file.write(count + 1, createdArticle(code, counted, today));
+}
+
 } // namespace
 
 const std::array<QByteArray, GridTable::Columns> &documentHeaders()
@@ -185,92 +276,58 @@ Booking Movimenti::book(const BookingEntry &entry, const BookingCheck &check)
         result.error = check.error;
         return result;
     }
-    const QByteArray code = text::trimSpaces(entry.code);
-    const double quantity = numbers::leadingNumber(entry.quantity);
-    const qint64 number = check.number;
-    const RecordArticolo &article = check.article;
-
-    GridTable &grid = m_grid;
-    int row = 0;
-    if (number > 0) {
-        auto file = m_files(artMagPath());
-        const QByteArray barcode = article.trimmed(RecordArticolo::Barcode);
-        for (int r = 1; r < grid.rowCount(); ++r) {
-            if (grid.text(r, 1) == QByteArrayView(barcode)) {
-                row = r;
-                break;
-            }
-        }
-        // The record first: the grid shows only what ART.MAG holds. The quantity goes
-        // onto the stock as the file holds it at the write: another movimenti may have
-        // booked this article since it was found.
-        RecordArticolo booked;
-        const QString writeError = file->rewrite(number, [&](RecordArticolo &current) -> QString {
-            if (current.trimmed(RecordArticolo::Barcode) != code)
-                return QStringLiteral("l'articolo non e' piu' al record %1").arg(number);
-            current.setNumber(RecordArticolo::Giacenza, current.number(RecordArticolo::Giacenza) + quantity);
-            current.setNumber(RecordArticolo::Progressivo, current.number(RecordArticolo::Progressivo) + quantity);
-            booked = current;
-            return {};
-        });
-        if (!writeError.isEmpty()) {
-            result.outcome = Booking::Failed;
-            result.error = writeError;
-            return result;
-        }
-        const QByteArray newStock = booked.trimmed(RecordArticolo::Giacenza);
-        const bool negative = booked.number(RecordArticolo::Giacenza) < 0;
-        if (row > 0) {
-            std::array<QByteArray, GridTable::Columns> cells;
-            for (int c = 0; c < GridTable::Columns; ++c)
-                cells[c] = grid.textCopy(row, c);
-            cells[3] = signedText(numbers::leadingNumber(cells[3]) + quantity);
-            cells[4] = newStock;
-            grid.setTexts(row, cells);
-            if (negative)
-                grid.setColours(row, 4, colour::Red, colour::White);
-            else
-                grid.setColours(row, 4, colour::Navy, colour::LightCyan);
-        } else {
-            row = grid.addRow();
-            result.rowAdded = true;
-            grid.setTexts(row, {
-                                   text::zeroPadded(number, 6).toLatin1(),
-                                   barcode,
-                                   booked.trimmed(RecordArticolo::Descrizione),
-                                   text::trimSpaces(entry.quantity),
-                                   newStock,
-                                   numbers::shortText(booked.number(RecordArticolo::Prezzo1)),
-                                   numbers::shortText(booked.number(RecordArticolo::Prezzo2)),
-                                   numbers::shortText(booked.number(RecordArticolo::Prezzo3)),
-                               });
-            if (negative)
-                grid.setColours(row, 4, colour::Red, colour::White);
-            grid.setColours(row, 5, colour::Navy, colour::LightCyan);
-        }
-    } else {
-        for (int r = 1; r < grid.rowCount(); ++r) {
-            if (grid.text(r, 1) == QByteArrayView(entry.code)) {
-                row = r;
-                break;
-            }
-        }
-        if (row > 0) {
-            grid.setText(row, 3, signedText(numbers::leadingNumber(grid.text(row, 3)) + quantity));
-        } else {
-            row = grid.addRow();
-            result.rowAdded = true;
-            grid.setTexts(row, {"#####", code, "Articolo non Presente", text::trimSpaces(entry.quantity), "0", "0",
-                                "0", "0"});
-            grid.setColours(row, 2, colour::Red, colour::White);
-            grid.setColours(row, 3, colour::Navy, colour::LightCyan);
-        }
-    }
-
-    grid.selectWholeRow(row);
-    grid.scrollToTop(row);
+    result = check.number > 0 ? bookArticle(entry, check) : bookMissingArticle(entry);
+    if (result.outcome != Booking::Booked)
+        return result;
+    m_grid.selectWholeRow(result.row);
+    m_grid.scrollToTop(result.row);
     if (result.rowAdded)
-        setRighe(QString::number(grid.rowCount() - 1));
+        setRighe(QString::number(m_grid.rowCount() - 1));
+    return result;
+}
+
+Booking Movimenti::bookArticle(const BookingEntry &entry, const BookingCheck &check)
+{
+    Booking result;
+    const double quantity = numbers::leadingNumber(entry.quantity);
+    auto file = m_files(artMagPath());
+    const QByteArray barcode = check.article.trimmed(RecordArticolo::Barcode);
+    int row = rowWithCode(m_grid, barcode);
+    // The record first: the grid shows only what ART.MAG holds.
+    RecordArticolo booked;
+    const QString writeError = addToStock(*file, check.number, text::trimSpaces(entry.code), quantity, &booked);
+    if (!writeError.isEmpty()) {
+        result.outcome = Booking::Failed;
+        result.error = writeError;
+        return result;
+    }
+    if (row > 0) {
+        updateArticleRow(m_grid, row, quantity, booked);
+    } else {
+        row = addArticleRow(m_grid, check.number, barcode, booked, entry.quantity);
+        result.rowAdded = true;
+    }
+    result.outcome = Booking::Booked;
+    result.row = row;
+    return result;
+}
+
+Booking Movimenti::bookMissingArticle(const BookingEntry &entry)
+{
+    Booking result;
+    const double quantity = numbers::leadingNumber(entry.quantity);
+    // Looked up as typed, blanks and all, though the row holds the code trimmed.
+    int row = rowWithCode(m_grid, entry.code);
+    if (row > 0) {
+        m_grid.setText(row, 3, signedText(numbers::leadingNumber(m_grid.text(row, 3)) + quantity));
+    } else {
+        row = m_grid.addRow();
+        result.rowAdded = true;
+        m_grid.setTexts(row, {"#####", text::trimSpaces(entry.code), "Articolo non Presente",
+                              text::trimSpaces(entry.quantity), "0", "0", "0", "0"});
+        m_grid.setColours(row, 2, colour::Red, colour::White);
+        m_grid.setColours(row, 3, colour::Navy, colour::LightCyan);
+    }
     result.outcome = Booking::Booked;
     result.row = row;
     return result;
@@ -335,45 +392,24 @@ StockUpdate Movimenti::aggiornagiacenze(bool createMissing)
         result.error = error;
         return result;
     }
-    QStringList &failures = result.failures;
     const QByteArray today = dateMonthFirst(clock().now().date()).toLatin1();
     for (int r = 1; r < m_grid.rowCount(); ++r) {
         const QByteArray code = m_grid.textCopy(r, 1);
-        const QByteArray counted = m_grid.textCopy(r, 3);
-        const qint64 count = file->count();
-        qint64 found = 0;
-        std::optional<RecordArticolo> record;
-        for (qint64 n = 1; n <= count; ++n) {
-            record = file->read(n);
-            if (record && record->trimmed(RecordArticolo::Barcode) == code) {
-                found = n;
-                break;
-            }
-        }
-        QString writeError;
-        if (found > 0) {
-            record->setField(RecordArticolo::Giacenza, counted);
-            writeError = file->write(found, *record);
-        } else if (createMissing) {
-            RecordArticolo created;
-            created.setField(RecordArticolo::Barcode, code);
-            created.setField(RecordArticolo::Descrizione, "Articolo non presente");
-            created.setField(RecordArticolo::Giacenza, counted);
-            created.setField(RecordArticolo::DataArticolo, today);
-            created.setField(RecordArticolo::Campo15, "1");
-            created.setField(RecordArticolo::Campo16, "0");
-            writeError = file->write(count + 1, created);
-        }
+        const QString writeError = storeCount(*file, code, m_grid.textCopy(r, 3), createMissing, today);
         if (!writeError.isEmpty())
-            failures.append(text::fromCp1252(code) + QStringLiteral(": ") + writeError);
+            result.failures.append(text::fromCp1252(code) + QStringLiteral(": ") + writeError);
     }
     file->close();
+    backUpDocument();
+    return result;
+}
 
+void Movimenti::backUpDocument()
+{
     QFile::remove(findFile(m_percorso, QStringLiteral("documento.bak")));
     const QString documento = findFile(m_percorso, QStringLiteral("documento.txt"));
     if (QFileInfo::exists(documento))
         QFile::copy(documento, m_percorso + QStringLiteral("documento.bak"));
-    return result;
 }
 
 void Movimenti::mostragiacenze()

@@ -132,8 +132,13 @@ private:
     void whenLoaded(std::function<void()> action);
     void loadFinished(bool ok);
     std::unique_ptr<ArticleFile> openArticles(QString *error);
+    // The booking of a code ART.MAG holds (the record, then its row), and of one it does not.
+    Booking bookArticle(const BookingEntry &entry, const BookingCheck &check);
+    Booking bookMissingArticle(const BookingEntry &entry);
     // Empty when both copies were made, else the name of the one that failed.
     QString backUpArticles();
+    // After an update: documento.txt kept as documento.bak.
+    void backUpDocument();
 
     QString m_percorso;
     GridTable m_grid;

@@ -252,3 +252,26 @@ TEST_F(Stock, BackupIsTakenOfTheFileThatIsWritten)
     EXPECT_EQ(folder.read(QStringLiteral("art.bak")), beforeUpdate);
     EXPECT_EQ(folder.read(QStringLiteral("ART.MAG")).mid(80, 10), QByteArray("3         "));
 }
+
+TEST_F(Stock, UpdateListsEachRowWhoseWriteFailed)
+{
+    // An ART.MAG whose record writes fail, as on a full disk.
+    class FailingWrites : public ArticleFile {
+    public:
+        using ArticleFile::ArticleFile;
+        QString write(qint64, const RecordArticolo &) override { return QStringLiteral("Disco pieno"); }
+    };
+    folder.write(QStringLiteral("ART.MAG"), artMag({article("A1", "10")}));
+    folder.write(QStringLiteral("documento.txt"), "righe del documento");
+    emptyDocument();
+    book("A1", "3");
+    book("NUOVO", "7");
+    const QByteArray articles = folder.read(QStringLiteral("ART.MAG"));
+    m->setArticleFiles([](const QString &path) { return std::make_unique<FailingWrites>(path); });
+
+    const StockUpdate update = m->aggiornagiacenze(true);
+    EXPECT_EQ(update.outcome, StockUpdate::Updated);
+    EXPECT_EQ(update.failures, (QStringList{QStringLiteral("A1: Disco pieno"), QStringLiteral("NUOVO: Disco pieno")}));
+    EXPECT_EQ(folder.read(QStringLiteral("ART.MAG")), articles);
+    EXPECT_EQ(folder.read(QStringLiteral("documento.bak")), QByteArray("righe del documento"));
+}

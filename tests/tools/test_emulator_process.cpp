@@ -2,6 +2,7 @@
 #include "tests/support/testsupport.h"
 #include "tools/emulator/emulatorcontrol.h"
 #include "tools/emulator/emulatorprocess.h"
+#include "tools/emulator/readeremulator.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +68,64 @@ TEST(EmulatorControl, EscapesRoundTrip)
         all.append(char(i));
     EXPECT_EQ(emulator::unescape(EmulatorProcess::escape(all)), all);
     EXPECT_EQ(emulator::unescape("A\\rB\\x0d\\\\"), QByteArray("A\rB\r\\"));
+}
+
+// Each control line's answer, and what the lines leave in the reader's memory.
+TEST(EmulatorControl, LinesAreAnsweredAndSetTheReader)
+{
+    emulator::ReaderEmulator reader; // not started: presented lines go nowhere
+    const struct {
+        QByteArray line;
+        QByteArray answer;
+    } cases[] = {
+        {"123456789012", "OK"},
+        {":slot 2 1234 5678 901 1", "OK"},
+        {":slot 3 123456789012 0", "OK"},
+        {":empty 3", "OK"},
+        {":slot 11 123456789012 1", "ERROR slot N CODE RELAY"},
+        {":slot 4 123456789012", "ERROR slot N CODE RELAY"},
+        {":empty 0", "ERROR empty N"},
+        {":delay RDCA 2000", "OK"},
+        {":delay RDCA soon", "ERROR delay needs a key and milliseconds"},
+        {":config 414243447a", "OK"},
+        {":config ff", "ERROR config needs 10 hex digits"},
+        {":gtap PA 1|PB 2", "OK"},
+        {":reply", "ERROR reply needs a key"},
+        {":frobnicate", "ERROR unknown command frobnicate"},
+    };
+    bool quit = false;
+    for (const auto &c : cases)
+        EXPECT_EQ(emulator::runControl(reader, c.line, &quit), c.answer) << c.line.constData();
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(reader.slot(1).code, QByteArray("1234 5678 901"));
+    EXPECT_EQ(reader.slot(1).relay, '1');
+    EXPECT_TRUE(reader.slot(2).code.isEmpty());
+    EXPECT_EQ(reader.config(), QByteArray("ABCDz"));
+
+    EXPECT_EQ(emulator::runControl(reader, ":empty all", &quit), QByteArray("OK"));
+    EXPECT_TRUE(reader.slot(1).code.isEmpty());
+    EXPECT_EQ(emulator::runControl(reader, ":quit\r\n", &quit), QByteArray("BYE"));
+    EXPECT_TRUE(quit);
+}
+
+// Replies, delays, withheld keys and slots given on the command line.
+TEST_F(EmulatorProgram, CommandLineSetsTheReader)
+{
+    const QString args = QStringLiteral("--reply STMA=LATE --delay STMA=60000 --reply STAU=HELD --withhold stau "
+                                        "--slot 3=123456789012,1");
+    ASSERT_NO_FATAL_FAILURE(startReader(6, args.split(u' ')));
+    QString error;
+    QtSerialPort port;
+    ASSERT_TRUE(port.open(6, "9600,n,8,1", &error)) << error.toStdString();
+    // Held back or never answered: the next command's reply comes first.
+    port.write("STMA\rINIT\r");
+    EXPECT_EQ(readLine(port), "OK\r");
+    port.write("STAU\rINIT\r");
+    EXPECT_EQ(readLine(port), "OK\r");
+    port.write("RDCA\r");
+    EXPECT_EQ(readLine(port), "WAIT ADDRESS\r");
+    port.write("2\r");
+    EXPECT_EQ(readLine(port), "1234567890121\r");
 }
 
 TEST_F(EmulatorProgram, AnswersPresentsRecordsAndGoesAway)

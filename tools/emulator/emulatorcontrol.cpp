@@ -49,13 +49,77 @@ QPair<QByteArray, QByteArray> split(const QByteArray &text)
         return {text, {}};
     return {text.left(sp), text.mid(sp + 1)};
 }
-} // namespace
 
-QByteArray runControl(ReaderEmulator &emulator, const QByteArray &rawLine, bool *quit)
+QByteArray withoutLineEnd(const QByteArray &rawLine)
 {
     QByteArray line = rawLine;
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
+    return line;
+}
+
+// :delay KEY MS
+QByteArray runDelay(ReaderEmulator &emulator, const QString &key, const QByteArray &value)
+{
+    bool ok = false;
+    const int ms = value.trimmed().toInt(&ok);
+    if (key.isEmpty() || !ok)
+        return "ERROR delay needs a key and milliseconds";
+    emulator.setDelay(key, ms);
+    return "OK";
+}
+
+// :slot N CODE RELAY; the code may hold blanks.
+QByteArray runSlot(ReaderEmulator &emulator, const QByteArray &rest)
+{
+    const QList<QByteArray> parts = rest.split(' ');
+    bool ok = false;
+    const int n = parts.value(0).toInt(&ok);
+    if (!ok || n < 1 || n > 10 || parts.size() < 3 || parts.last().size() != 1)
+        return "ERROR slot N CODE RELAY";
+    const QByteArray code = rest.mid(parts.at(0).size() + 1, rest.size() - parts.at(0).size() - 3);
+    emulator.setSlot(n - 1, unescape(code), parts.last().at(0));
+    return "OK";
+}
+
+// :empty N, :empty all
+QByteArray runEmpty(ReaderEmulator &emulator, const QByteArray &rest)
+{
+    if (rest.trimmed() == "all") {
+        emulator.clearSlots();
+        return "OK";
+    }
+    bool ok = false;
+    const int n = rest.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > 10)
+        return "ERROR empty N";
+    emulator.setSlot(n - 1, {}, '0');
+    return "OK";
+}
+
+// :config HEX
+QByteArray runConfig(ReaderEmulator &emulator, const QByteArray &rest)
+{
+    const QByteArray bytes = QByteArray::fromHex(rest.trimmed());
+    if (bytes.size() != 5)
+        return "ERROR config needs 10 hex digits";
+    emulator.setConfig(bytes);
+    return "OK";
+}
+
+// :gtap LINE|LINE|...
+void runGtap(ReaderEmulator &emulator, const QByteArray &rest)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray &l : rest.split('|'))
+        lines.append(unescape(l));
+    emulator.setGtapLines(lines);
+}
+} // namespace
+
+QByteArray runControl(ReaderEmulator &emulator, const QByteArray &rawLine, bool *quit)
+{
+    const QByteArray line = withoutLineEnd(rawLine);
     if (!line.startsWith(':')) {
         emulator.presentLine(unescape(line));
         return "OK";
@@ -73,11 +137,7 @@ QByteArray runControl(ReaderEmulator &emulator, const QByteArray &rawLine, bool 
     } else if (command == "default") {
         emulator.clearReply(k);
     } else if (command == "delay") {
-        bool ok = false;
-        const int ms = value.trimmed().toInt(&ok);
-        if (k.isEmpty() || !ok)
-            return "ERROR delay needs a key and milliseconds";
-        emulator.setDelay(k, ms);
+        return runDelay(emulator, k, value);
     } else if (command == "withhold") {
         emulator.withhold(k, true);
     } else if (command == "release") {
@@ -85,33 +145,13 @@ QByteArray runControl(ReaderEmulator &emulator, const QByteArray &rawLine, bool 
     } else if (command == "reset") {
         emulator.resetReplies();
     } else if (command == "slot") {
-        const QList<QByteArray> parts = rest.split(' ');
-        bool ok = false;
-        const int n = parts.value(0).toInt(&ok);
-        if (!ok || n < 1 || n > 10 || parts.size() < 3 || parts.last().size() != 1)
-            return "ERROR slot N CODE RELAY";
-        const QByteArray code = rest.mid(parts.at(0).size() + 1, rest.size() - parts.at(0).size() - 3);
-        emulator.setSlot(n - 1, unescape(code), parts.last().at(0));
+        return runSlot(emulator, rest);
     } else if (command == "empty") {
-        if (rest.trimmed() == "all") {
-            emulator.clearSlots();
-        } else {
-            bool ok = false;
-            const int n = rest.trimmed().toInt(&ok);
-            if (!ok || n < 1 || n > 10)
-                return "ERROR empty N";
-            emulator.setSlot(n - 1, {}, '0');
-        }
+        return runEmpty(emulator, rest);
     } else if (command == "config") {
-        const QByteArray bytes = QByteArray::fromHex(rest.trimmed());
-        if (bytes.size() != 5)
-            return "ERROR config needs 10 hex digits";
-        emulator.setConfig(bytes);
+        return runConfig(emulator, rest);
     } else if (command == "gtap") {
-        QList<QByteArray> lines;
-        for (const QByteArray &l : rest.split('|'))
-            lines.append(unescape(l));
-        emulator.setGtapLines(lines);
+        runGtap(emulator, rest);
     } else if (command == "raw") {
         emulator.sendRaw(unescape(rest));
     } else if (command == "received") {

@@ -56,6 +56,102 @@ QByteArray printable(const QByteArray &frame)
     return out;
 }
 
+// The command line's options.
+struct Options {
+    const QCommandLineOption com{QStringLiteral("com"), QStringLiteral("Link COM <n> to the reader."),
+                                 QStringLiteral("n")};
+    const QCommandLineOption home{QStringLiteral("config-home"), QStringLiteral("Configuration home of the link."),
+                                  QStringLiteral("dir")};
+    const QCommandLineOption record{QStringLiteral("record"), QStringLiteral("Append every byte received to <file>."),
+                                    QStringLiteral("file")};
+    const QCommandLineOption reply{QStringLiteral("reply"), QStringLiteral("Reply <KEY=TEXT>."),
+                                   QStringLiteral("KEY=TEXT")};
+    const QCommandLineOption delay{QStringLiteral("delay"), QStringLiteral("Delay <KEY=MS>."),
+                                   QStringLiteral("KEY=MS")};
+    const QCommandLineOption withhold{QStringLiteral("withhold"), QStringLiteral("Never answer <KEY>."),
+                                      QStringLiteral("KEY")};
+    const QCommandLineOption slot{QStringLiteral("slot"), QStringLiteral("Fill slot <N=CODE,RELAY>."),
+                                  QStringLiteral("N=CODE,RELAY")};
+    const QCommandLineOption noStdin{QStringLiteral("no-stdin"), QStringLiteral("Ignore stdin; run until killed.")};
+    const QCommandLineOption verbose{QStringLiteral("verbose"), QStringLiteral("Log every frame on stderr.")};
+
+    QList<QCommandLineOption> all() const
+    {
+        return {com, home, record, reply, delay, withhold, slot, noStdin, verbose};
+    }
+};
+
+// The replies, delays, withheld keys and slots given on the command line.
+void applyPresets(ReaderEmulator &emulator, const QCommandLineParser &parser, const Options &options)
+{
+    for (const QString &r : parser.values(options.reply)) {
+        const qsizetype eq = r.indexOf(u'=');
+        if (eq > 0)
+            emulator.setReply(r.left(eq).toUpper(), unescape(r.mid(eq + 1).toLatin1()));
+    }
+    for (const QString &d : parser.values(options.delay)) {
+        const qsizetype eq = d.indexOf(u'=');
+        if (eq > 0)
+            emulator.setDelay(d.left(eq).toUpper(), d.mid(eq + 1).toInt());
+    }
+    for (const QString &w : parser.values(options.withhold))
+        emulator.withhold(w.toUpper());
+    for (const QString &s : parser.values(options.slot)) {
+        const qsizetype eq = s.indexOf(u'=');
+        const qsizetype comma = s.lastIndexOf(u',');
+        if (eq > 0 && comma > eq && comma + 1 < s.size())
+            emulator.setSlot(s.left(eq).toInt() - 1, s.mid(eq + 1, comma - eq - 1).toLatin1(),
+                             s.at(comma + 1).toLatin1());
+    }
+}
+
+// --com N: the link in the configuration home, then "COM N". False when it cannot be made.
+bool linkCom(ReaderEmulator &emulator, const QCommandLineParser &parser, const Options &options)
+{
+    QString home = parser.value(options.home);
+    if (home.isEmpty())
+        home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (home.isEmpty())
+        home = QDir::homePath() + QStringLiteral("/.config");
+    QString error;
+    if (!emulator.linkComPort(home, parser.value(options.com).toInt(), &error)) {
+        std::fprintf(stderr, "zorv900-emulator: %s\n", qPrintable(error));
+        return false;
+    }
+    say("COM " + parser.value(options.com).toLocal8Bit());
+    return true;
+}
+
+// Each line typed on stdin run as a control line; the end of stdin or ":quit" ends the program.
+std::unique_ptr<QSocketNotifier> listenToStdin(ReaderEmulator &emulator)
+{
+    auto input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QSocketNotifier *notifier = input.get();
+    QObject::connect(notifier, &QSocketNotifier::activated, [&emulator, notifier, typed = QByteArray()]() mutable {
+        char buf[1024];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            notifier->setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        typed.append(buf, int(n));
+        qsizetype nl;
+        while ((nl = typed.indexOf('\n')) >= 0) {
+            const QByteArray line = typed.left(nl);
+            typed.remove(0, nl + 1);
+            bool quit = false;
+            say(runControl(emulator, line, &quit));
+            if (quit) {
+                notifier->setEnabled(false);
+                QCoreApplication::quit();
+                return;
+            }
+        }
+    });
+    return input;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,19 +159,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zorv900-emulator"));
 
+    const Options options;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A Zorv900 card reader on a pseudo-terminal."));
     parser.addHelpOption();
-    const QCommandLineOption comOpt(QStringLiteral("com"), QStringLiteral("Link COM <n> to the reader."), QStringLiteral("n"));
-    const QCommandLineOption homeOpt(QStringLiteral("config-home"), QStringLiteral("Configuration home of the link."), QStringLiteral("dir"));
-    const QCommandLineOption recordOpt(QStringLiteral("record"), QStringLiteral("Append every byte received to <file>."), QStringLiteral("file"));
-    const QCommandLineOption replyOpt(QStringLiteral("reply"), QStringLiteral("Reply <KEY=TEXT>."), QStringLiteral("KEY=TEXT"));
-    const QCommandLineOption delayOpt(QStringLiteral("delay"), QStringLiteral("Delay <KEY=MS>."), QStringLiteral("KEY=MS"));
-    const QCommandLineOption withholdOpt(QStringLiteral("withhold"), QStringLiteral("Never answer <KEY>."), QStringLiteral("KEY"));
-    const QCommandLineOption slotOpt(QStringLiteral("slot"), QStringLiteral("Fill slot <N=CODE,RELAY>."), QStringLiteral("N=CODE,RELAY"));
-    const QCommandLineOption noStdinOpt(QStringLiteral("no-stdin"), QStringLiteral("Ignore stdin; run until killed."));
-    const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("Log every frame on stderr."));
-    parser.addOptions({comOpt, homeOpt, recordOpt, replyOpt, delayOpt, withholdOpt, slotOpt, noStdinOpt, verboseOpt});
+    parser.addOptions(options.all());
     parser.process(app);
 
     ReaderEmulator emulator;
@@ -84,75 +172,24 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zorv900-emulator: no pseudo-terminal: %s\n", qPrintable(error));
         return 1;
     }
-    if (parser.isSet(recordOpt) && !emulator.recordTo(parser.value(recordOpt), &error)) {
-        std::fprintf(stderr, "zorv900-emulator: %s: %s\n", qPrintable(parser.value(recordOpt)), qPrintable(error));
+    if (parser.isSet(options.record) && !emulator.recordTo(parser.value(options.record), &error)) {
+        std::fprintf(stderr, "zorv900-emulator: %s: %s\n", qPrintable(parser.value(options.record)), qPrintable(error));
         return 1;
     }
-    for (const QString &r : parser.values(replyOpt)) {
-        const qsizetype eq = r.indexOf(u'=');
-        if (eq > 0)
-            emulator.setReply(r.left(eq).toUpper(), unescape(r.mid(eq + 1).toLatin1()));
-    }
-    for (const QString &d : parser.values(delayOpt)) {
-        const qsizetype eq = d.indexOf(u'=');
-        if (eq > 0)
-            emulator.setDelay(d.left(eq).toUpper(), d.mid(eq + 1).toInt());
-    }
-    for (const QString &w : parser.values(withholdOpt))
-        emulator.withhold(w.toUpper());
-    for (const QString &s : parser.values(slotOpt)) {
-        const qsizetype eq = s.indexOf(u'=');
-        const qsizetype comma = s.lastIndexOf(u',');
-        if (eq > 0 && comma > eq && comma + 1 < s.size())
-            emulator.setSlot(s.left(eq).toInt() - 1, s.mid(eq + 1, comma - eq - 1).toLatin1(), s.at(comma + 1).toLatin1());
-    }
+    applyPresets(emulator, parser, options);
 
     say("PTY " + emulator.slavePath().toLocal8Bit());
-    if (parser.isSet(comOpt)) {
-        QString home = parser.value(homeOpt);
-        if (home.isEmpty())
-            home = qEnvironmentVariable("XDG_CONFIG_HOME");
-        if (home.isEmpty())
-            home = QDir::homePath() + QStringLiteral("/.config");
-        if (!emulator.linkComPort(home, parser.value(comOpt).toInt(), &error)) {
-            std::fprintf(stderr, "zorv900-emulator: %s\n", qPrintable(error));
-            return 1;
-        }
-        say("COM " + parser.value(comOpt).toLocal8Bit());
-    }
-    if (parser.isSet(verboseOpt)) {
+    if (parser.isSet(options.com) && !linkCom(emulator, parser, options))
+        return 1;
+    if (parser.isSet(options.verbose)) {
         QObject::connect(&emulator, &ReaderEmulator::frameReceived, [](const QByteArray &frame) {
             std::fprintf(stderr, "<< %s\n", printable(frame).constData());
         });
     }
 
     std::unique_ptr<QSocketNotifier> input;
-    QByteArray typed;
-    if (!parser.isSet(noStdinOpt)) {
-        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [&] {
-            char buf[1024];
-            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-            if (n <= 0) {
-                input->setEnabled(false);
-                QCoreApplication::quit();
-                return;
-            }
-            typed.append(buf, int(n));
-            qsizetype nl;
-            while ((nl = typed.indexOf('\n')) >= 0) {
-                const QByteArray line = typed.left(nl);
-                typed.remove(0, nl + 1);
-                bool quit = false;
-                say(runControl(emulator, line, &quit));
-                if (quit) {
-                    input->setEnabled(false);
-                    QCoreApplication::quit();
-                    return;
-                }
-            }
-        });
-    }
+    if (!parser.isSet(options.noStdin))
+        input = listenToStdin(emulator);
     say("READY");
     return app.exec();
 }

@@ -334,21 +334,32 @@ QByteArray ReaderEmulator::replyFor(const QString &key, const QByteArray &comput
     return m_replies.contains(key) ? m_replies.value(key) : computed;
 }
 
-void ReaderEmulator::answer(const QString &key, const QByteArray &computed, int extraDelayMs)
+void ReaderEmulator::writeOutAfter(int delayMs, const QByteArray &line)
 {
-    if (m_withheld.contains(key))
-        return;
-    const QByteArray line = replyFor(key, computed) + CR;
-    const int delay = m_delays.value(key, 0) + extraDelayMs;
-    if (delay <= 0) {
+    if (delayMs <= 0) {
         writeOut(line);
         return;
     }
     const quint64 generation = m_generation;
-    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, line, generation] {
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, line, generation] {
         if (generation == m_generation)
             writeOut(line);
     });
+}
+
+void ReaderEmulator::answer(const QString &key, const QByteArray &computed, int extraDelayMs)
+{
+    if (m_withheld.contains(key))
+        return;
+    writeOutAfter(m_delays.value(key, 0) + extraDelayMs, replyFor(key, computed) + CR);
+}
+
+void ReaderEmulator::prompt(const QString &key, const QByteArray &text, Expect next)
+{
+    answer(key, text);
+    // Only the real prompt opens the second phase.
+    if (!m_withheld.contains(key) && replyFor(key, text) == text)
+        m_expect = next;
 }
 
 void ReaderEmulator::handle(const QByteArray &frame)
@@ -357,45 +368,48 @@ void ReaderEmulator::handle(const QByteArray &frame)
     // anything else is read as a new command.
     const Expect expect = m_expect;
     m_expect = Expect::Command;
+    if (!takePayload(expect, frame))
+        handleCommand(frame);
+}
+
+bool ReaderEmulator::takePayload(Expect expect, const QByteArray &frame)
+{
     switch (expect) {
     case Expect::StorPayload:
         if (frame.size() == 4 && isPortLetter(frame.at(0)) && isPin(frame.at(1))) {
             m_config.replace(0, 4, frame);
             answer(QStringLiteral("STOR2"), "OK");
-            return;
+            return true;
         }
         break;
     case Expect::StocPayload:
         if (frame.size() == 14 && isDigit(frame.at(0))) {
             setSlot(frame.at(0) - '0', frame.mid(1, 12), frame.at(13));
             answer(QStringLiteral("STOC2"), "OK");
-            return;
+            return true;
         }
         break;
     case Expect::DecaPayload:
         if (frame.size() == 1 && isDigit(frame.at(0))) {
             setSlot(frame.at(0) - '0', {}, '0');
             answer(QStringLiteral("DECA2"), "OK");
-            return;
+            return true;
         }
         break;
     case Expect::RdcaPayload:
         if (frame.size() == 1 && isDigit(frame.at(0))) {
             answer(QStringLiteral("RDCA2"), slotLine(frame.at(0) - '0'));
-            return;
+            return true;
         }
         break;
     case Expect::Command:
         break;
     }
+    return false;
+}
 
-    auto prompt = [&](const QString &key, const QByteArray &text, Expect next) {
-        answer(key, text);
-        // Only the real prompt opens the second phase.
-        if (!m_withheld.contains(key) && replyFor(key, text) == text)
-            m_expect = next;
-    };
-
+void ReaderEmulator::handleCommand(const QByteArray &frame)
+{
     if (frame == "INIT") {
         answer(QStringLiteral("INIT"), "OK");
     } else if (frame == "STMA") {
@@ -421,42 +435,11 @@ void ReaderEmulator::handle(const QByteArray &frame)
     } else if (frame == "RDCA") {
         prompt(QStringLiteral("RDCA"), kWaitAddress, Expect::RdcaPayload);
     } else if (frame == "RDAR") {
-        if (m_withheld.contains(QStringLiteral("RDAR")))
-            return;
-        const int first = m_delays.value(QStringLiteral("RDAR"), 0);
-        const int between = m_delays.value(QStringLiteral("RDARLINE"), 0);
-        for (int i = 0; i < 10; ++i) {
-            const QString key = QStringLiteral("RDAR");
-            const QByteArray line = replyFor(key, slotLine(i)) + CR;
-            const int delay = first + i * between;
-            const quint64 generation = m_generation;
-            if (delay <= 0) {
-                writeOut(line);
-                continue;
-            }
-            QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, line, generation] {
-                if (generation == m_generation)
-                    writeOut(line);
-            });
-        }
+        sendSlotLines();
     } else if (frame == "GETC") {
         answer(QStringLiteral("GETC"), m_config);
     } else if (frame == "GTAP") {
-        if (m_withheld.contains(QStringLiteral("GTAP")))
-            return;
-        const int delay = m_delays.value(QStringLiteral("GTAP"), 0);
-        for (int i = 0; i < m_gtap.size(); ++i) {
-            const QByteArray line = m_gtap.at(i) + CR;
-            const quint64 generation = m_generation;
-            if (delay <= 0) {
-                writeOut(line);
-                continue;
-            }
-            QTimer::singleShot(delay * (i + 1), Qt::PreciseTimer, this, [this, line, generation] {
-                if (generation == m_generation)
-                    writeOut(line);
-            });
-        }
+        sendPortLines();
     } else if (frame.startsWith("BZ")) {
         // The buzzer never answers.
     } else if (frame.size() == 4 && isPortLetter(frame.at(0)) && isPin(frame.at(1))) {
@@ -465,6 +448,26 @@ void ReaderEmulator::handle(const QByteArray &frame)
     } else {
         answer(QStringLiteral("UNKNOWN"), "ERROR");
     }
+}
+
+void ReaderEmulator::sendSlotLines()
+{
+    const QString key = QStringLiteral("RDAR");
+    if (m_withheld.contains(key))
+        return;
+    const int first = m_delays.value(key, 0);
+    const int between = m_delays.value(QStringLiteral("RDARLINE"), 0);
+    for (int i = 0; i < 10; ++i)
+        writeOutAfter(first + i * between, replyFor(key, slotLine(i)) + CR);
+}
+
+void ReaderEmulator::sendPortLines()
+{
+    if (m_withheld.contains(QStringLiteral("GTAP")))
+        return;
+    const int delay = m_delays.value(QStringLiteral("GTAP"), 0);
+    for (int i = 0; i < m_gtap.size(); ++i)
+        writeOutAfter(delay * (i + 1), m_gtap.at(i) + CR);
 }
 
 QByteArray noiseWithoutCr(qsizetype size)

@@ -99,7 +99,17 @@ private:
     void onClientsChanged();
     void parse();
     void handle(const QByteArray &frame);
+    // True when `frame` was the payload the second phase of a command waited for.
+    bool takePayload(Expect expect, const QByteArray &frame);
+    void handleCommand(const QByteArray &frame);
     void answer(const QString &key, const QByteArray &computed, int extraDelayMs = 0);
+    // A command's first-phase prompt; the second phase then expects `next`.
+    void prompt(const QString &key, const QByteArray &text, Expect next);
+    // RDAR's ten slot lines and GTAP's port lines, each at its own delay.
+    void sendSlotLines();
+    void sendPortLines();
+    // `line` now, or `delayMs` later unless the terminal was unplugged meanwhile.
+    void writeOutAfter(int delayMs, const QByteArray &line);
     QByteArray replyFor(const QString &key, const QByteArray &computed) const;
     QByteArray slotLine(int index) const;
     qint64 writeOut(const QByteArray &bytes);
