@@ -198,6 +198,16 @@ window_states() {
   w=$(station_window)
   echo "$(xprop -id "$w" WM_STATE _NET_WM_STATE 2>&1 | tr '\n' ' '); active: '$(xdotool getactivewindow getwindowname 2>&1)'"
 }
+# What is known of the station when it does not do what the test waits for.
+station_diagnosis() {
+  local w
+  kill -0 "$plovek" 2>/dev/null && echo "Plovek runs ($(awk '{ print "state " $3 }' "/proc/$plovek/stat"), in $(cat "/proc/$plovek/wchan"))" ||
+    echo "Plovek has ended"
+  for w in $(xdotool search --name "^Zandorex RF Wedge\$" 2>/dev/null); do
+    echo "; window $w: $(xwininfo -id "$w" 2>&1 | awk -F': *' '/Map State/ { print $2 }'), $(xprop -id "$w" WM_STATE _NET_WM_STATE 2>&1 | tr '\n' ' ')"
+  done
+  echo "; icon: '$(station_icon)'; active: '$(xdotool getactivewindow getwindowname 2>&1)'; frames' program: $(pgrep -c -x mutter-x11-fram)"
+}
 # The station's icon in the notification area: its small window inside the tray host's.
 station_icon() {
   local w
@@ -494,16 +504,26 @@ restart_plovek() {
   touch "$work/station.started"
   kill "$plovek"
   wait "$plovek" 2>/dev/null
+  # A new X client gets the slot, and so the window ids, of the last one that ended, and
+  # GNOME 48 at times withdraws a window that comes up with the ids of one it is still
+  # putting away (the station then sits in the notification area from its start): a client
+  # of the test's own holds the ended station's slot while the station starts again.
+  : >"$work/slot.txt"
+  xprop -spy -root _NET_SUPPORTING_WM_CHECK >"$work/slot.txt" 2>&1 &
+  local slot=$!
+  pids+=("$slot")
+  wait_for 5 test -s "$work/slot.txt" || fail "no X11 client to hold the ended station's slot"
   [ $# -gt 0 ] && printf '%s' "$1" >"$token"
   local t0=$SECONDS
   start_plovek
-  wait_for 30 station_shown || fail "started again, no window after 30 s"
+  wait_for 30 station_shown || fail "started again, no window after 30 s ($(station_diagnosis))"
   log "started again: window shown after $((SECONDS - t0)) s"
+  kill "$slot"
 }
 
 # The station reads the reader from its self-minimise on, 30 s after its start.
 self_minimised() {
-  wait_for 40 station_hidden || fail "started again, the station did not minimise itself"
+  wait_for 40 station_hidden || fail "started again, the station did not minimise itself ($(station_diagnosis))"
 }
 
 
@@ -603,19 +623,12 @@ FLOOD_LINES=20000
 PORTAL_LATE=10
 flood() {
   local rss0 rss1 hwm line
-  # GNOME 48 (its dialog drawn on Wayland only) at times leaves the station started again
-  # right after a new terminal unmapped for good, its question open: not the station's
-  # doing, and not yet made reliable here; the same checks run on GNOME 43.
-  if [ "$answer_with" = keys ]; then
-    log "flood: left out on this desktop (a station started right after a new terminal is at times never shown)"
-    return
-  fi
   start_foot flood
   restart_plovek
   wait_for 20 dialog_up || fail "no question at the start"
   # The station reads the reader from its self-minimise on, 30 s after its start: the
   # question asked at the start is still open then.
-  wait_for 40 station_hidden || fail "with the question open, the station did not minimise itself"
+  wait_for 40 station_hidden || fail "with the question open, the station did not minimise itself ($(station_diagnosis))"
   dialog_up || fail "the question went away as the station minimised itself"
   rss0=$(memory_kb VmRSS)
   awk -v n=$FLOOD_LINES 'BEGIN { f = sprintf("%190s", ""); gsub(/ /, "F", f); for (i = 1; i <= n; i++) printf "FLOOD%06d%s\n", i, f }' >&3 &
