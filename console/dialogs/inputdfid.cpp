@@ -28,11 +28,39 @@ inputdfid::inputdfid(const QString &registryPath, QWidget *parent)
     setObjectName(QStringLiteral("inputdfid"));
     setWindowTitle(QStringLiteral("Carta Sconto"));
 
+    buildCardBox();
+    buildKeys();
+    buildValues();
+    QGridLayout *pad = layOutKeypad();
+    QGridLayout *info = buildDetails();
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(info, 1);
+    top->addLayout(pad);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command3);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+
+    setKeyPress(Text1, [this](int k) { return Text1_KeyPress(k); });
+    connect(Command19, &QPushButton::clicked, this, &inputdfid::Command19_Click);
+    connect(Command20, &QPushButton::clicked, this, &inputdfid::Command20_Click);
+    connect(Command2, &QPushButton::clicked, this, &inputdfid::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &inputdfid::Command3_Click);
+}
+
+void inputdfid::buildCardBox()
+{
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMaxLength(30);
     Text1->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: #00ff00; font-weight: bold; }"));
+}
 
+void inputdfid::buildKeys()
+{
     auto key = [this](const char *name, const QString &character, void (inputdfid::*handler)()) {
         QPushButton *b = button(name, character);
         b->setMinimumSize(48, 40);
@@ -57,7 +85,10 @@ inputdfid::inputdfid(const QString &registryPath, QWidget *parent)
     Command20->setMinimumSize(48, 40);
     Command2 = button("Command2", QStringLiteral("Conferma"));
     Command3 = button("Command3", QStringLiteral("Annulla"));
+}
 
+void inputdfid::buildValues()
+{
     auto value = [this](const char *name) {
         QLabel *l = label(name, QString());
         l->setMinimumWidth(160);
@@ -68,7 +99,10 @@ inputdfid::inputdfid(const QString &registryPath, QWidget *parent)
     Label2 = value("Label2");
     Label1 = value("Label1");
     Label8 = value("Label8");
+}
 
+QGridLayout *inputdfid::layOutKeypad()
+{
     auto *pad = new QGridLayout;
     QPushButton *digits[9] = {Command9, Command10, Command11, Command12, Command13,
                               Command14, Command15, Command16, Command17};
@@ -78,7 +112,11 @@ inputdfid::inputdfid(const QString &registryPath, QWidget *parent)
     pad->addWidget(Command21, 3, 1);
     pad->addWidget(Command19, 3, 2);
     pad->addWidget(Command20, 4, 0, 1, 3);
+    return pad;
+}
 
+QGridLayout *inputdfid::buildDetails()
+{
     auto *info = new QGridLayout;
     info->addWidget(label("Label3", QStringLiteral("Numero Carta:")), 0, 0);
     info->addWidget(Text1, 0, 1);
@@ -92,22 +130,7 @@ inputdfid::inputdfid(const QString &registryPath, QWidget *parent)
     info->addWidget(Label1, 4, 1);
     info->addWidget(label("Label12", QStringLiteral("Totale acquisti:")), 5, 0);
     info->addWidget(Label8, 5, 1);
-
-    auto *top = new QHBoxLayout;
-    top->addLayout(info, 1);
-    top->addLayout(pad);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Command2);
-    buttons->addWidget(Command3);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-
-    setKeyPress(Text1, [this](int k) { return Text1_KeyPress(k); });
-    connect(Command19, &QPushButton::clicked, this, &inputdfid::Command19_Click);
-    connect(Command20, &QPushButton::clicked, this, &inputdfid::Command20_Click);
-    connect(Command2, &QPushButton::clicked, this, &inputdfid::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &inputdfid::Command3_Click);
+    return info;
 }
 
 void inputdfid::keypad(const QString &character)

@@ -2,6 +2,7 @@
 
 #include "console/dialogs/consoledialog.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,13 @@ public:
     void cercacarta();
 
 private:
+    // Called in this order by the constructor: the order the controls are made in is the Tab order.
+    void buildCardBox();
+    void buildKeys(); // the digit keys are connected as they are made
+    void buildValues();
+    QGridLayout *layOutKeypad();
+    QGridLayout *buildDetails(); // the captions, each beside its value
+
     QString m_registryPath;
 };
 

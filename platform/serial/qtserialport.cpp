@@ -83,38 +83,65 @@ bool QtSerialPort::open(QString *error)
     if (commPort() < 1)
         return failWith(QStringLiteral("Invalid port number"));
 
-    QString device = devicePath(commPort());
-    // Lock on the device itself, so two names for one device still exclude each other.
-    const QString canonical = QFileInfo(device).canonicalFilePath();
-    if (!canonical.isEmpty())
-        device = canonical;
+    const QString device = resolveDevice();
     m_port.setPortName(device);
     m_failing = false;
     m_alias.reset();
     // Worded as QSerialPort words a port whose lock file another program holds.
     const QString inUse =
         QStringLiteral("%1: %2").arg(device, QSerialPort::tr("Permission error while locking the device"));
-    // Taken before QSerialPort sets the device up, so that a program turned away leaves the
-    // holder's line as it is.
-    m_deviceLock = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    // EBUSY: the terminal's exclusive open of another program.
-    if ((m_deviceLock < 0 && errno == EBUSY) || (m_deviceLock >= 0 && !lockDevice()))
+    if (!lockBeforeOpening(device))
         return failWith(inUse);
     if (!m_port.open(QIODevice::ReadWrite) && !openPastStaleLock(device)) {
         releaseDevice();
         return failWith(QStringLiteral("%1: %2").arg(device, m_port.errorString()));
     }
-    if (m_deviceLock < 0) {
-        m_deviceLock = ::fcntl(int(m_port.handle()), F_DUPFD_CLOEXEC, 0);
-        if (!lockDevice()) {
-            m_port.blockSignals(true);
-            m_port.close();
-            m_port.blockSignals(false);
-            m_alias.reset();
-            return failWith(inUse);
-        }
+    if (!lockOpenedDevice())
+        return failWith(inUse);
+    if (!setUpLine(line)) {
+        const QString text = m_port.errorString();
+        closeQuietly();
+        releaseDevice();
+        return failWith(QStringLiteral("%1: %2").arg(device, text));
     }
+    m_port.clearError();
+    watchDevice(device);
+    return true;
+}
 
+QString QtSerialPort::resolveDevice() const
+{
+    const QString device = devicePath(commPort());
+    // Lock on the device itself, so two names for one device still exclude each other.
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    return canonical.isEmpty() ? device : canonical;
+}
+
+bool QtSerialPort::lockBeforeOpening(const QString &device)
+{
+    // Taken before QSerialPort sets the device up, so that a program turned away leaves the
+    // holder's line as it is.
+    m_deviceLock = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // EBUSY: the terminal's exclusive open of another program.
+    if (m_deviceLock < 0)
+        return errno != EBUSY;
+    return lockDevice();
+}
+
+bool QtSerialPort::lockOpenedDevice()
+{
+    // A device that would not open for its lock beforehand is locked through the port.
+    if (m_deviceLock >= 0)
+        return true;
+    m_deviceLock = ::fcntl(int(m_port.handle()), F_DUPFD_CLOEXEC, 0);
+    if (lockDevice())
+        return true;
+    closeQuietly();
+    return false;
+}
+
+bool QtSerialPort::setUpLine(const LineSettings &line)
+{
     QSerialPort::Parity parity = QSerialPort::NoParity;
     switch (line.parity) {
     case 'e': parity = QSerialPort::EvenParity; break;
@@ -123,23 +150,19 @@ bool QtSerialPort::open(QString *error)
     case 's': parity = QSerialPort::SpaceParity; break;
     default: break;
     }
-    const bool configured = m_port.setBaudRate(line.baud)
-        && m_port.setParity(parity)
-        && m_port.setDataBits(QSerialPort::DataBits(line.dataBits))
-        && m_port.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
-        && m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!configured) {
-        const QString text = m_port.errorString();
-        m_port.blockSignals(true);
-        m_port.close();
-        m_port.blockSignals(false);
-        m_alias.reset();
-        releaseDevice();
-        return failWith(QStringLiteral("%1: %2").arg(device, text));
-    }
-    m_port.clearError();
-    watchDevice(device);
-    return true;
+    return m_port.setBaudRate(line.baud) && m_port.setParity(parity)
+           && m_port.setDataBits(QSerialPort::DataBits(line.dataBits))
+           && m_port.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
+           && m_port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+void QtSerialPort::closeQuietly()
+{
+    // Nobody was told the port opened, so nobody hears it close.
+    m_port.blockSignals(true);
+    m_port.close();
+    m_port.blockSignals(false);
+    m_alias.reset();
 }
 
 void QtSerialPort::close()

@@ -38,7 +38,15 @@ private:
     void takeReceived();
     void onError(QSerialPort::SerialPortError error);
     void fail(const QString &error);
+    // The steps of open(), in this order. The lock steps are false when another program
+    // holds the device; lockOpenedDevice() has closed the port again then.
+    QString resolveDevice() const; // the device's own path, behind any link to it
+    bool lockBeforeOpening(const QString &device);
     bool openPastStaleLock(const QString &device);
+    bool lockOpenedDevice();
+    bool setUpLine(const LineSettings &line); // false when the port refuses a setting
+    // Closes, with no signal, a port open() opened but does not keep.
+    void closeQuietly();
     // false when another program holds the device; m_deviceLock is closed then.
     bool lockDevice();
     void releaseDevice();

@@ -34,46 +34,10 @@ ElencoWindow::ElencoWindow(Printer &printer, DbState &state, QWidget *parent, La
     setWindowTitle(caption);
     setModal(true);
 
-    Etichetta2 = new QLabel(this);
-    Etichetta2->setObjectName(QStringLiteral("Etichetta2"));
-    styleInfo(Etichetta2);
-    Etichetta3 = new QLabel(this);
-    Etichetta3->setObjectName(QStringLiteral("Etichetta3"));
-    styleInfo(Etichetta3);
-    Etichetta1 = new QLabel(this);
-    Etichetta1->setObjectName(QStringLiteral("Etichetta1"));
-    styleHeader(Etichetta1, header(layout));
-
-    riepilogo1 = new QListView(this);
-    riepilogo1->setObjectName(QStringLiteral("riepilogo1"));
-    m_list = new CustomerListBox(riepilogo1, layout, this, m_printer, m_state);
-    riepilogo1->setMinimumWidth(QFontMetrics(riepilogo1->font()).horizontalAdvance(QString(78, QLatin1Char('W'))));
-    riepilogo1->setMinimumHeight(QFontMetrics(riepilogo1->font()).lineSpacing() * 20);
-
-    const auto button = [this](const char *objectName, const QString &text, QStyle::StandardPixmap icon) {
-        auto *b = new QPushButton(style()->standardIcon(icon), text, this);
-        b->setObjectName(QString::fromLatin1(objectName));
-        return b;
-    };
-    Comando1 = button("Comando1", QStringLiteral(" Totale "), QStyle::SP_FileDialogListView);
-    Comando2 = button("Comando2", QStringLiteral(" Stato "), QStyle::SP_FileDialogDetailedView);
-    Comando3 = button("Comando3", QStringLiteral(" Citta'"), QStyle::SP_DirHomeIcon);
-    Comando4 = button("Comando4", QStringLiteral(" Stampa "), QStyle::SP_FileIcon);
-    Comando5 = button("Comando5", QStringLiteral(" Etichette "), QStyle::SP_FileDialogContentsView);
-    Comando6 = button("Comando6", QStringLiteral(" Uscita "), QStyle::SP_DialogCloseButton);
-    Comando2->setVisible(false);
-
-    auto *info = new QHBoxLayout;
-    info->addWidget(Etichetta2);
-    info->addWidget(Etichetta3, 1);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {Comando1, Comando2, Comando3, Comando4, Comando5, Comando6})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(info);
-    main->addWidget(Etichetta1);
-    main->addWidget(riepilogo1, 1);
-    main->addLayout(buttons);
+    buildLabels();
+    buildList();
+    buildButtons();
+    layOut();
 
     setTabOrder(Comando1, Comando2);
     setTabOrder(Comando2, Comando3);
@@ -90,6 +54,59 @@ ElencoWindow::ElencoWindow(Printer &printer, DbState &state, QWidget *parent, La
     connect(Comando5, &QPushButton::clicked, this, &ElencoWindow::Comando5_Click);
     connect(Comando6, &QPushButton::clicked, this, &ElencoWindow::Comando6_Click);
     m_keys = new KeyPreview(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
+}
+
+void ElencoWindow::buildLabels()
+{
+    Etichetta2 = new QLabel(this);
+    Etichetta2->setObjectName(QStringLiteral("Etichetta2"));
+    styleInfo(Etichetta2);
+    Etichetta3 = new QLabel(this);
+    Etichetta3->setObjectName(QStringLiteral("Etichetta3"));
+    styleInfo(Etichetta3);
+    Etichetta1 = new QLabel(this);
+    Etichetta1->setObjectName(QStringLiteral("Etichetta1"));
+    styleHeader(Etichetta1, header(m_layout));
+}
+
+void ElencoWindow::buildList()
+{
+    riepilogo1 = new QListView(this);
+    riepilogo1->setObjectName(QStringLiteral("riepilogo1"));
+    m_list = new CustomerListBox(riepilogo1, m_layout, this, m_printer, m_state);
+    riepilogo1->setMinimumWidth(QFontMetrics(riepilogo1->font()).horizontalAdvance(QString(78, QLatin1Char('W'))));
+    riepilogo1->setMinimumHeight(QFontMetrics(riepilogo1->font()).lineSpacing() * 20);
+}
+
+void ElencoWindow::buildButtons()
+{
+    const auto button = [this](const char *objectName, const QString &text, QStyle::StandardPixmap icon) {
+        auto *b = new QPushButton(style()->standardIcon(icon), text, this);
+        b->setObjectName(QString::fromLatin1(objectName));
+        return b;
+    };
+    Comando1 = button("Comando1", QStringLiteral(" Totale "), QStyle::SP_FileDialogListView);
+    Comando2 = button("Comando2", QStringLiteral(" Stato "), QStyle::SP_FileDialogDetailedView);
+    Comando3 = button("Comando3", QStringLiteral(" Citta'"), QStyle::SP_DirHomeIcon);
+    Comando4 = button("Comando4", QStringLiteral(" Stampa "), QStyle::SP_FileIcon);
+    Comando5 = button("Comando5", QStringLiteral(" Etichette "), QStyle::SP_FileDialogContentsView);
+    Comando6 = button("Comando6", QStringLiteral(" Uscita "), QStyle::SP_DialogCloseButton);
+    Comando2->setVisible(false);
+}
+
+void ElencoWindow::layOut()
+{
+    auto *info = new QHBoxLayout;
+    info->addWidget(Etichetta2);
+    info->addWidget(Etichetta3, 1);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {Comando1, Comando2, Comando3, Comando4, Comando5, Comando6})
+        buttons->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(info);
+    main->addWidget(Etichetta1);
+    main->addWidget(riepilogo1, 1);
+    main->addLayout(buttons);
 }
 
 ElencoWindow::~ElencoWindow() = default;

@@ -69,6 +69,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Called in this order by the constructor: the controls are made in the order the focus
+    // chain starts from, before the explicit Tab order.
+    void buildLabels();
+    void buildList();
+    void buildButtons();
+    void layOut();
+
     bool preparaelenco();
     // Prepares a listing and asks for its filter value; false when the prompt was cancelled.
     template <class Prompt> bool chiedifiltro(QString &variable);

@@ -315,20 +315,8 @@ void Inser::caricacliente()
         return;
     }
     const int n = numeroBox();
-    const int count = registry.count();
-    if (n > count) {
-        messages().beep();
-        messages().msgBox(QStringLiteral("L'archivio contiene %1 Clienti").arg(count), style::Ok,
-                          QStringLiteral("( Info )"));
-        nucli->clear();
-        nucli->setFocus();
+    if (!checkLoadNumber(n, registry.count()))
         return;
-    }
-    if (n == 0) {
-        nucli->clear();
-        nucli->setFocus();
-        return;
-    }
     const auto record = registry.read(n, &error);
     if (!record) {
         errore(error.isEmpty() ? QStringLiteral("Lettura del cliente %1 non riuscita").arg(n) : error);
@@ -337,14 +325,8 @@ void Inser::caricacliente()
     m_buffer = *record;
     const bool cancellato = m_buffer.isDeleted();
     if (cancellato) {
-        const int risposta = messages().msgBox(
-            QStringLiteral("Cliente cancellato. Assegnare il numero %1 ad un nuovo Cliente ?").arg(n), style::YesNo,
-            QStringLiteral("( Info )"));
-        if (risposta == answer::No) {
-            nucli->clear();
-            nucli->setFocus();
+        if (!askReassign(n))
             return;
-        }
         m_buffer = Record();
     }
     mostrarecord();
@@ -352,6 +334,37 @@ void Inser::caricacliente()
     m_riassegnato = cancellato;
     NumRecord = n;
     rsoc->setFocus();
+}
+
+bool Inser::checkLoadNumber(int n, int count)
+{
+    if (n > count) {
+        messages().beep();
+        messages().msgBox(QStringLiteral("L'archivio contiene %1 Clienti").arg(count), style::Ok,
+                          QStringLiteral("( Info )"));
+        nucli->clear();
+        nucli->setFocus();
+        return false;
+    }
+    if (n == 0) {
+        nucli->clear();
+        nucli->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool Inser::askReassign(int n)
+{
+    const int risposta =
+        messages().msgBox(QStringLiteral("Cliente cancellato. Assegnare il numero %1 ad un nuovo Cliente ?").arg(n),
+                          style::YesNo, QStringLiteral("( Info )"));
+    if (risposta == answer::No) {
+        nucli->clear();
+        nucli->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void Inser::Comando1_Click()

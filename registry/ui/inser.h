@@ -74,6 +74,10 @@ private:
     bool catena_KeyPress(QLineEdit *box, int keyAscii);
 
     void caricacliente();
+    // The steps of loading that ask or refuse; false (the number box cleared and focused)
+    // when nothing is loaded.
+    bool checkLoadNumber(int n, int count);
+    bool askReassign(int n); // customer n is deleted: give the number to a new customer?
     void puliscicampi();
     void mostrarecord();
     int numeroBox() const; // the number in nucli, 0 when none

@@ -50,45 +50,10 @@ Trovi::Trovi(Printer &printer, DbState &state, QWidget *parent)
     setWindowTitle(QStringLiteral(" Trova "));
     setModal(true);
 
-    Label1 = etichetta(this, "Label1", QStringLiteral("Trova"));
-    Testo1 = new QLineEdit(this);
-    Testo1->setObjectName(QStringLiteral("Testo1"));
-    Testo1->setFont(fonts::fixedsys());
-    Testo1->setMaxLength(40);
-    Testo1->installEventFilter(this);
-    Etichetta3 = etichetta(this, "Etichetta3", QStringLiteral("N. Cli."));
-    Label3 = etichetta(this, "Label3", QStringLiteral("Cognome e Nome"));
-    Etichetta2 = etichetta(this, "Etichetta2", QString());
-    Etichetta2->setAlignment(Qt::AlignCenter);
-    Etichetta2->setFont(fonts::fixedsys());
-    Etichetta2->setFrameShape(QFrame::Panel);
-    Etichetta2->setFrameShadow(QFrame::Sunken);
-    Etichetta1 = etichetta(this, "Etichetta1", QString());
-    Etichetta1->setFont(fonts::fixedsys());
-    Etichetta1->setFrameShape(QFrame::Panel);
-    Etichetta1->setFrameShadow(QFrame::Sunken);
-    const int larghezza = Etichetta1->fontMetrics().horizontalAdvance(QString(40, u'W'));
-    Etichetta1->setMinimumWidth(larghezza);
-    Etichetta1->setMinimumHeight(Etichetta1->fontMetrics().height() + 6);
-
-    Comando1 = bottone(this, "Comando1", QStringLiteral(" Trova "));
-    Comando2 = bottone(this, "Comando2", QStringLiteral(" Prossimo "));
-    Comando3 = bottone(this, "Comando3", QStringLiteral(" Scheda "));
-    Comando4 = bottone(this, "Comando4", QStringLiteral(" Uscita "));
-
-    auto *g = new QGridLayout;
-    g->addWidget(Label1, 0, 0, 1, 2);
-    g->addWidget(Testo1, 1, 0, 1, 2);
-    g->addWidget(Etichetta3, 2, 0);
-    g->addWidget(Label3, 2, 1);
-    g->addWidget(Etichetta2, 3, 0);
-    g->addWidget(Etichetta1, 3, 1);
-    auto *bottoni = new QHBoxLayout;
-    for (QPushButton *b : {Comando1, Comando2, Comando3, Comando4})
-        bottoni->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(g);
-    main->addLayout(bottoni);
+    buildSearchBox();
+    buildFound();
+    buildButtons();
+    layOut();
 
     setTabOrder(Testo1, Comando1);
     setTabOrder(Comando1, Comando2);
@@ -105,6 +70,59 @@ Trovi::Trovi(Printer &printer, DbState &state, QWidget *parent)
     // The box is first: the window opens reset, as when the box gets the focus.
     Testo1->setFocus();
     Testo1_GotFocus();
+}
+
+void Trovi::buildSearchBox()
+{
+    Label1 = etichetta(this, "Label1", QStringLiteral("Trova"));
+    Testo1 = new QLineEdit(this);
+    Testo1->setObjectName(QStringLiteral("Testo1"));
+    Testo1->setFont(fonts::fixedsys());
+    Testo1->setMaxLength(40);
+    Testo1->installEventFilter(this);
+}
+
+void Trovi::buildFound()
+{
+    Etichetta3 = etichetta(this, "Etichetta3", QStringLiteral("N. Cli."));
+    Label3 = etichetta(this, "Label3", QStringLiteral("Cognome e Nome"));
+    Etichetta2 = etichetta(this, "Etichetta2", QString());
+    Etichetta2->setAlignment(Qt::AlignCenter);
+    Etichetta2->setFont(fonts::fixedsys());
+    Etichetta2->setFrameShape(QFrame::Panel);
+    Etichetta2->setFrameShadow(QFrame::Sunken);
+    Etichetta1 = etichetta(this, "Etichetta1", QString());
+    Etichetta1->setFont(fonts::fixedsys());
+    Etichetta1->setFrameShape(QFrame::Panel);
+    Etichetta1->setFrameShadow(QFrame::Sunken);
+    const int larghezza = Etichetta1->fontMetrics().horizontalAdvance(QString(40, u'W'));
+    Etichetta1->setMinimumWidth(larghezza);
+    Etichetta1->setMinimumHeight(Etichetta1->fontMetrics().height() + 6);
+}
+
+void Trovi::buildButtons()
+{
+    Comando1 = bottone(this, "Comando1", QStringLiteral(" Trova "));
+    Comando2 = bottone(this, "Comando2", QStringLiteral(" Prossimo "));
+    Comando3 = bottone(this, "Comando3", QStringLiteral(" Scheda "));
+    Comando4 = bottone(this, "Comando4", QStringLiteral(" Uscita "));
+}
+
+void Trovi::layOut()
+{
+    auto *g = new QGridLayout;
+    g->addWidget(Label1, 0, 0, 1, 2);
+    g->addWidget(Testo1, 1, 0, 1, 2);
+    g->addWidget(Etichetta3, 2, 0);
+    g->addWidget(Label3, 2, 1);
+    g->addWidget(Etichetta2, 3, 0);
+    g->addWidget(Etichetta1, 3, 1);
+    auto *bottoni = new QHBoxLayout;
+    for (QPushButton *b : {Comando1, Comando2, Comando3, Comando4})
+        bottoni->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(g);
+    main->addLayout(bottoni);
 }
 
 bool Trovi::eventFilter(QObject *watched, QEvent *event)

@@ -45,6 +45,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Called in this order by the constructor: the controls are made in the order the focus
+    // chain starts from, before the explicit Tab order.
+    void buildSearchBox();
+    void buildFound(); // the number and the name of the customer found
+    void buildButtons();
+    void layOut();
+
     void Testo1_GotFocus();
     void Testo1_Change();
     void trovaprimo();
