@@ -140,6 +140,56 @@ TEST_F(SerialHome, BytesKeepArrivingWhileTheFarEndStays)
     EXPECT_EQ(failed.count(), 0);
 }
 
+// An open that is refused says why and leaves the reader free: a second port opens it
+// right after.
+TEST_F(SerialHome, RefusedOpenSaysWhyAndLeavesTheReaderFree)
+{
+    linkCom1(pty.slave());
+    struct Case {
+        const char *name;
+        int com;
+        const char *settings;
+        const char *error; // how the message starts
+    };
+    const Case cases[] = {
+        {"no such port", 0, "9600,n,8,1", "Invalid port number"},
+        {"a parity the line has not", 1, "9600,x,8,1", "Invalid settings: 9600,x,8,1"},
+        {"a speed that is no number", 1, "fast,n,8,1", "Invalid settings: fast,n,8,1"},
+        {"too few settings", 1, "9600,n,8", "Invalid settings: 9600,n,8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(port.open(c.com, QString::fromLatin1(c.settings), &error));
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << error.toStdString();
+        EXPECT_FALSE(port.isOpen());
+        QtSerialPort other;
+        EXPECT_TRUE(other.open(1, QStringLiteral("9600,n,8,1"), &error)) << error.toStdString();
+    }
+
+    // Opened once, a second open of the same port is refused and the first stays open.
+    ASSERT_TRUE(openPort());
+    QString error;
+    EXPECT_FALSE(port.open(1, QStringLiteral("9600,n,8,1"), &error));
+    EXPECT_EQ(error, QStringLiteral("Port already open"));
+    EXPECT_TRUE(port.isOpen());
+    ASSERT_TRUE(pty.send("0001A2B3C4D5\r"));
+    EXPECT_TRUE(waitUntil([&] { return port.bytesWaiting() == 13; }));
+}
+
+// A COM link that points nowhere (an adapter pulled out) fails naming the link the operator
+// set up, and never falls back to another port.
+TEST_F(SerialHome, LinkToNowhereFailsNamingTheLink)
+{
+    const QString nowhere = home.file(QStringLiteral("no-such-tty"));
+    linkCom1(nowhere);
+    QString error;
+    EXPECT_FALSE(port.open(1, QStringLiteral("9600,n,8,1"), &error));
+    EXPECT_TRUE(error.startsWith(home.file(QStringLiteral("zorv900/com1")) + QStringLiteral(": ")))
+        << error.toStdString();
+    EXPECT_FALSE(port.isOpen());
+}
+
 TEST_F(SerialHome, DeviceNodeThatIsRemovedIsReportedOnceWithoutSpinning)
 {
     if (::geteuid() != 0)
