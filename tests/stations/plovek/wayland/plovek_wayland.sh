@@ -192,12 +192,6 @@ no_process_in() { [ -z "$(processes_in "$1")" ]; }
 station_window() { xdotool search --onlyvisible --name "^Zandorex RF Wedge\$" 2>/dev/null | head -1; }
 station_shown() { [ -n "$(xdotool search --onlyvisible --name "^Zandorex RF Wedge\$" 2>/dev/null)" ]; }
 station_hidden() { ! station_shown; }
-# What the window manager says of the station's window, and which window has the keyboard.
-window_states() {
-  local w
-  w=$(station_window)
-  echo "$(xprop -id "$w" WM_STATE _NET_WM_STATE 2>&1 | tr '\n' ' '); active: '$(xdotool getactivewindow getwindowname 2>&1)'"
-}
 # What is known of the station when it does not do what the test waits for.
 station_diagnosis() {
   local w
@@ -240,7 +234,7 @@ answer_dialog() {
     local t0=$SECONDS
     wait_for 20 no_x11_focus || log "the consent dialog has not taken the focus from '$(xdotool getactivewindow getwindowname 2>&1)'"
     log "the consent dialog has the keyboard after $((SECONDS - t0)) s"
-    sleep ${DLG_WAIT:-1}
+    sleep 1
     if [ "$how" = allow ]; then
       press $KEY_ALT $KEY_I
       sleep 0.3
@@ -393,7 +387,7 @@ run() {
   answer_dialog allow
   log "consent given $((SECONDS - started)) s after the start"
   # 30 s after its start the station minimises itself into the notification area.
-  wait_for 30 station_hidden || fail "the station did not minimise itself ($(window_states))"
+  wait_for 30 station_hidden || fail "the station did not minimise itself ($(station_diagnosis))"
   start_foot foot
   type_codes foot "$work/foot.txt" 20
 
