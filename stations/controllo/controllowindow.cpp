@@ -1,5 +1,6 @@
 #include "stations/controllo/controllowindow.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/serial/serialport.h"
 #include "platform/text.h"
@@ -11,8 +12,6 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
-
-#include "platform/clock.h"
 
 namespace zorv::stations {
 

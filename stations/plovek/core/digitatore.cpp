@@ -88,11 +88,11 @@ void Digitatore::attendiStrada()
     // session in the middle of one: the keys not taken yet wait, in order.
     const int riga = m_riga;
     m_keys.prepare([guard = QPointer<Digitatore>(this), riga](bool ok) {
-        if (!guard || guard->m_riga != riga || !guard->m_busy)
+        if (!guard || !guard->perLaRiga(riga))
             return;
         // Answered from the event loop, never from within digita().
         QTimer::singleShot(0, guard, [guard, riga, ok] {
-            if (!guard || guard->m_riga != riga || !guard->m_busy)
+            if (!guard || !guard->perLaRiga(riga))
                 return;
             if (ok && guard->m_stillWanted && !guard->m_stillWanted()) {
                 // A line begun and not finished is a wrong code in the target: told.
@@ -179,7 +179,7 @@ void Digitatore::prossimo()
     // and a key it never took is sent again, none twice.
     const int riga = m_riga;
     m_keys.whenTaken([guard = QPointer<Digitatore>(this), riga](bool taken) {
-        if (!guard || guard->m_riga != riga || !guard->m_busy)
+        if (!guard || !guard->perLaRiga(riga))
             return;
         if (!taken) {
             // A desktop that keeps ending its sessions would have the line wait forever.

@@ -71,6 +71,8 @@ private:
     void fine(bool ok, const QString &why);
     void attendi();
     void attendiStrada();
+    // Whether an answer that comes late is still for the line being typed.
+    bool perLaRiga(int riga) const { return m_busy && m_riga == riga; }
 
     Keystrokes &m_keys;
     QList<Tasto> m_plan;

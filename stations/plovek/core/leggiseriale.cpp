@@ -5,6 +5,23 @@
 
 namespace zorv::stations::plovek {
 
+namespace {
+
+// The log box's note for lines left untyped, from `prima` to `ultima`: `quali` tells the
+// lines apart (" that waited for ...") or the moment (" while ...").
+QString nonDigitate(qint64 count, const QString &quali, const QString &quando, const QByteArray &prima,
+                    const QByteArray &ultima)
+{
+    if (count == 1)
+        return QStringLiteral("1 line from the reader%1 was left untyped%2: \"%3\"")
+            .arg(quali, quando, nomeRiga(prima));
+    return QStringLiteral("%1 lines from the reader%2 were left untyped%3: from \"%4\" to \"%5\"")
+        .arg(count)
+        .arg(quali, quando, nomeRiga(prima), nomeRiga(ultima));
+}
+
+} // namespace
+
 LeggiSeriale::LeggiSeriale(reader::ReaderLink &link, PlovekView &view, Sound &sound, Keystrokes &keys, QObject *parent)
     : QObject(parent), m_link(link), m_view(view), m_sound(sound), m_digitatore(keys)
 {
@@ -103,13 +120,8 @@ void LeggiSeriale::accoda(const QByteArray &line)
         return;
     }
     if (m_scartateOra > 0) {
-        m_view.avviso(m_scartateOra == 1
-                          ? QStringLiteral("1 line from the reader was left untyped while the queue was full: \"%1\"")
-                                .arg(nomeRiga(m_primaScartata))
-                          : QStringLiteral("%1 lines from the reader were left untyped while the queue was full: "
-                                           "from \"%2\" to \"%3\"")
-                                .arg(m_scartateOra)
-                                .arg(nomeRiga(m_primaScartata), nomeRiga(m_ultimaScartata)));
+        m_view.avviso(nonDigitate(m_scartateOra, {}, QStringLiteral(" while the queue was full"), m_primaScartata,
+                                  m_ultimaScartata));
         m_scartateOra = 0;
         m_primaScartata.clear();
         m_ultimaScartata.clear();
@@ -185,18 +197,12 @@ void LeggiSeriale::scartaInAttesa()
     if (m_attesa.isEmpty())
         return;
     const qsizetype count = m_attesa.size();
-    const QByteArray first = m_attesa.head().chopped(1);
-    const QByteArray last = m_attesa.last().chopped(1);
+    const QString note = nonDigitate(count, QStringLiteral(" that waited for the desktop's answer"), {},
+                                     m_attesa.head(), m_attesa.last());
     m_attesa.clear();
     m_byteInAttesa = 0;
     m_scartate += count;
-    m_view.avviso(count == 1 ? QStringLiteral("1 line from the reader that waited for the desktop's answer was left "
-                                              "untyped: \"%1\"")
-                                   .arg(nomeRiga(first))
-                             : QStringLiteral("%1 lines from the reader that waited for the desktop's answer were left "
-                                              "untyped: from \"%2\" to \"%3\"")
-                                   .arg(count)
-                                   .arg(nomeRiga(first), nomeRiga(last)));
+    m_view.avviso(note);
 }
 
 void LeggiSeriale::fine()
