@@ -45,29 +45,22 @@ bool ProgramPrompts::gridDblClick()
 Booking ProgramPrompts::registraarticolo(const BookingEntry &entry)
 {
     const BookingCheck check = m_program.checkBooking(entry);
-    Booking discarded;
-    discarded.outcome = Booking::Discarded;
     switch (check.outcome) {
     case BookingCheck::Nothing:
-        return {};
-    case BookingCheck::Unreadable: {
+    case BookingCheck::Ready:
+        break;
+    case BookingCheck::Unreadable:
         showError(QStringLiteral("ART.MAG non leggibile, nulla registrato:\r\n") + check.error);
-        Booking failed;
-        failed.outcome = Booking::Failed;
-        failed.error = check.error;
-        return failed;
-    }
+        return m_program.book(entry, check); // books nothing: Failed, with the error
     case BookingCheck::AskStock:
         if (askedNo(QStringLiteral("Quantita maggiore di quella presente\r\nin magazzino ! Vuoi forzare ?"),
                     style::YesNoCriticalNoDefault, kInventario))
-            return discarded;
+            return {Booking::Discarded};
         break;
     case BookingCheck::AskMissing:
         if (askedNo(QStringLiteral("Articolo non Presente vuoi forzare ?"), style::YesNoCriticalNoDefault,
                     kInventario))
-            return discarded;
-        break;
-    case BookingCheck::Ready:
+            return {Booking::Discarded};
         break;
     }
     const Booking booking = m_program.book(entry, check);

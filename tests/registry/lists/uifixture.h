@@ -26,7 +26,6 @@ struct ListsUi : ::testing::Test {
 
     void SetUp() override
     {
-        state = registry::DbState{};
         state.FileClienti = dir.file(QStringLiteral("CLIENTI.DAT"));
         registry::lists::setCardOpener([this](QWidget *) { cards.append(state.NumCliente); });
     }
