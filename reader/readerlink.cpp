@@ -18,6 +18,11 @@ qint64 now()
 // How much is read from the port at a time for the lines and the answer waits.
 constexpr int kBlock = 64 * 1024;
 
+Reply notOpen()
+{
+    return {Reply::NotSent, {}, QStringLiteral("port not open")};
+}
+
 } // namespace
 
 struct ReaderLink::Waiter {
@@ -76,6 +81,14 @@ bool ReaderLink::send(const QByteArray &text)
     if (!m_port || !m_port->isOpen())
         return false;
     return m_port->write(text + CR);
+}
+
+bool ReaderLink::sendOrEnd(const QByteArray &text)
+{
+    if (send(text))
+        return true;
+    endOp(notOpen());
+    return false;
 }
 
 void ReaderLink::beginOp(std::function<void(Reply)> onEnd)
@@ -213,8 +226,8 @@ bool ReaderLink::awaitReply(qint64 deadlineMs, Done done)
     if (m_busy)
         return false;
     beginOp(std::move(done));
-    if (!m_port || !m_port->isOpen()) {
-        endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+    if (!isOpen()) {
+        endOp(notOpen());
         return true;
     }
     startWait(deadlineMs, [this](const Reply &r) { endOp(r); });
@@ -228,10 +241,8 @@ bool ReaderLink::exchange(const QByteArray &command, bool flush, Done done)
     beginOp(std::move(done));
     if (flush)
         svuotabuffer();
-    if (!send(command)) {
-        endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+    if (!sendOrEnd(command))
         return true;
-    }
     startWait(now() + ReplyTimeoutMs, [this](const Reply &r) { endOp(r); });
     return true;
 }
@@ -249,10 +260,8 @@ bool ReaderLink::twoPhase(const QByteArray &command, const QByteArray &prompt, c
 
     if (normal)
         svuotabuffer();
-    if (!send(command)) {
-        endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+    if (!sendOrEnd(command))
         return true;
-    }
     const qint64 firstDeadline = now() + ReplyTimeoutMs;
     startWait(firstDeadline, [=, this](const Reply &first) {
         if (!first.complete() || first.text != prompt) {
@@ -265,10 +274,8 @@ bool ReaderLink::twoPhase(const QByteArray &command, const QByteArray &prompt, c
         QTimer::singleShot(PhasePauseMs, this, [=, this] {
             if (!alive())
                 return;
-            if (!send(payload)) {
-                endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+            if (!sendOrEnd(payload))
                 return;
-            }
             if (!normal) {
                 startWait(firstDeadline, [this](const Reply &r) { endOp(r); });
                 return;
@@ -291,10 +298,8 @@ bool ReaderLink::readLines(const QByteArray &command, int count, bool flush, Lin
     const quint64 op = m_op;
     if (flush)
         svuotabuffer();
-    if (!send(command)) {
-        endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+    if (!sendOrEnd(command))
         return true;
-    }
     const qint64 deadline = now() + ReplyTimeoutMs;
     auto n = std::make_shared<int>(1);
     auto next = std::make_shared<std::function<void(const Reply &)>>();

@@ -190,6 +190,8 @@ private:
     // The console's commands.
     void beginOp(std::function<void(Reply)> onEnd);
     void endOp(const Reply &reply);
+    // Sends for the running command; when that fails, ends it as NotSent.
+    bool sendOrEnd(const QByteArray &text);
     bool startWait(qint64 deadlineMs, std::function<void(const Reply &)> then);
     void finishWait(const Reply &reply);
     void pump();
