@@ -300,30 +300,28 @@ bool ReaderLink::readLines(const QByteArray &command, int count, bool flush, Lin
         svuotabuffer();
     if (!sendOrEnd(command))
         return true;
-    const qint64 deadline = now() + ReplyTimeoutMs;
-    auto n = std::make_shared<int>(1);
-    auto next = std::make_shared<std::function<void(const Reply &)>>();
-    // The pending wait holds the continuation; the continuation sees itself only weakly.
-    std::weak_ptr<std::function<void(const Reply &)>> self = next;
-    *next = [=, this](const Reply &r) {
+    awaitLines(op, 1, count, now() + ReplyTimeoutMs, std::move(onLine));
+    return true;
+}
+
+// Waits for line `n` of `count`, all within the one window ending at `deadlineMs`.
+void ReaderLink::awaitLines(quint64 op, int n, int count, qint64 deadlineMs, LineSeen onLine)
+{
+    startWait(deadlineMs, [=, this](const Reply &r) {
         if (!r.complete()) {
             endOp(r);
             return;
         }
         if (onLine)
-            onLine(*n, r.text);
+            onLine(n, r.text);
         if (!(m_busy && m_op == op))
             return;
-        if (*n >= count) {
+        if (n >= count) {
             endOp(r);
             return;
         }
-        ++*n;
-        if (auto again = self.lock())
-            startWait(deadline, [again](const Reply &line) { (*again)(line); });
-    };
-    startWait(deadline, [next](const Reply &r) { (*next)(r); });
-    return true;
+        awaitLines(op, n + 1, count, deadlineMs, onLine);
+    });
 }
 
 bool ReaderLink::awaitLine(qint64 deadlineMs, LineTake take, Done done, Note note)

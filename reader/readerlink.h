@@ -194,6 +194,7 @@ private:
     bool sendOrEnd(const QByteArray &text);
     bool startWait(qint64 deadlineMs, std::function<void(const Reply &)> then);
     void finishWait(const Reply &reply);
+    void awaitLines(quint64 op, int n, int count, qint64 deadlineMs, LineSeen onLine);
     void pump();
     void armDeadline();
     void armTimer(QTimer &timer, qint64 deadlineMs) const;
