@@ -104,7 +104,6 @@ void ReaderLink::beginOp(std::function<void(Reply)> onEnd)
     ++m_op;
     m_onEnd = std::move(onEnd);
     m_failure.clear();
-    emit busyChanged(true);
 }
 
 void ReaderLink::endOp(const Reply &reply)
@@ -117,12 +116,11 @@ void ReaderLink::endOp(const Reply &reply)
     m_then = {};
     auto deliver = std::move(m_onEnd);
     m_onEnd = {};
-    emit busyChanged(false);
     if (deliver)
         QMetaObject::invokeMethod(this, [deliver, reply] { deliver(reply); }, Qt::QueuedConnection);
 }
 
-bool ReaderLink::startWait(qint64 deadlineMs, std::function<void(const Reply &)> then)
+void ReaderLink::startWait(qint64 deadlineMs, std::function<void(const Reply &)> then)
 {
     m_waiting = true;
     m_text.clear();
@@ -137,7 +135,6 @@ bool ReaderLink::startWait(qint64 deadlineMs, std::function<void(const Reply &)>
             pump();
         }, Qt::QueuedConnection);
     }
-    return true;
 }
 
 void ReaderLink::finishWait(const Reply &reply)

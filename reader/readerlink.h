@@ -159,12 +159,10 @@ public:
 
     // Starts handing over lines with lineReceived(), what is waiting first.
     void listen();
-    bool isListening() const { return m_listening; }
     // No line is handed over until release(); the bytes wait, in order.
     void hold();
     // Hands over what waited, from the event loop.
     void release();
-    bool isHeld() const { return m_held; }
     // Drops what has come of the line so far (the reader went away in the middle of it).
     void dropPartialLine() { m_riga.azzera(); }
 
@@ -177,8 +175,6 @@ public:
     bool waiting() const { return !m_waiters.isEmpty(); }
 
 signals:
-    // A command started (before its first send) / ended (before its `done`).
-    void busyChanged(bool busy);
     // A line for the caller, CR included.
     void lineReceived(const QByteArray &line);
     // A run without a CR was dropped: a note for the operator's log.
@@ -192,7 +188,7 @@ private:
     void endOp(const Reply &reply);
     // Sends for the running command; when that fails, ends it as NotSent.
     bool sendOrEnd(const QByteArray &text);
-    bool startWait(qint64 deadlineMs, std::function<void(const Reply &)> then);
+    void startWait(qint64 deadlineMs, std::function<void(const Reply &)> then);
     void finishWait(const Reply &reply);
     void awaitLines(quint64 op, int n, int count, qint64 deadlineMs, LineSeen onLine);
     void pump();
