@@ -35,18 +35,10 @@ ReaderLink::ReaderLink(SerialPort *port, QObject *parent) : QObject(parent), m_p
 {
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
-    connect(&m_deadline, &QTimer::timeout, this, [this] {
-        pump();
-        if (m_waiting)
-            armDeadline();
-    });
+    connect(&m_deadline, &QTimer::timeout, this, &ReaderLink::recheckWait);
     m_lineDeadline.setSingleShot(true);
     m_lineDeadline.setTimerType(Qt::PreciseTimer);
-    connect(&m_lineDeadline, &QTimer::timeout, this, [this] {
-        pumpLine();
-        if (m_lineWait)
-            armLineDeadline();
-    });
+    connect(&m_lineDeadline, &QTimer::timeout, this, &ReaderLink::recheckLine);
     if (!port)
         return;
     port->setReadBufferLimit(ReadBufferLimit);
@@ -165,9 +157,19 @@ void ReaderLink::armTimer(QTimer &timer, qint64 deadlineMs) const
 
 void ReaderLink::recheckDeadline()
 {
+    recheckWait();
+    recheckLine();
+}
+
+void ReaderLink::recheckWait()
+{
     pump();
     if (m_waiting)
         armDeadline();
+}
+
+void ReaderLink::recheckLine()
+{
     pumpLine();
     if (m_lineWait)
         armLineDeadline();

@@ -193,6 +193,8 @@ private:
     void awaitLines(quint64 op, int n, int count, qint64 deadlineMs, LineSeen onLine);
     void pump();
     void armDeadline();
+    // Takes what has come and ends the reply wait past its deadline; re-arms the timer while it goes on.
+    void recheckWait();
     void armTimer(QTimer &timer, qint64 deadlineMs) const;
     void onPortClosed();
     void onPortFailed(const QString &error);
@@ -200,6 +202,7 @@ private:
     // The console's monitors.
     void pumpLine();
     void armLineDeadline();
+    void recheckLine(); // the same for the line wait
     void finishLine(const Reply &reply);
 
     // The port's data: for the answer waits, then a command, then a monitor, then the lines.
