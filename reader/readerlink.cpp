@@ -18,6 +18,11 @@ qint64 now()
 // How much is read from the port at a time for the lines and the answer waits.
 constexpr int kBlock = 64 * 1024;
 
+Reply notOpen()
+{
+    return {Reply::NotSent, {}, QStringLiteral("port not open")};
+}
+
 } // namespace
 
 struct ReaderLink::Waiter {
@@ -30,18 +35,10 @@ ReaderLink::ReaderLink(SerialPort *port, QObject *parent) : QObject(parent), m_p
 {
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
-    connect(&m_deadline, &QTimer::timeout, this, [this] {
-        pump();
-        if (m_waiting)
-            armDeadline();
-    });
+    connect(&m_deadline, &QTimer::timeout, this, &ReaderLink::recheckWait);
     m_lineDeadline.setSingleShot(true);
     m_lineDeadline.setTimerType(Qt::PreciseTimer);
-    connect(&m_lineDeadline, &QTimer::timeout, this, [this] {
-        pumpLine();
-        if (m_lineWait)
-            armLineDeadline();
-    });
+    connect(&m_lineDeadline, &QTimer::timeout, this, &ReaderLink::recheckLine);
     if (!port)
         return;
     port->setReadBufferLimit(ReadBufferLimit);
@@ -78,6 +75,14 @@ bool ReaderLink::send(const QByteArray &text)
     return m_port->write(text + CR);
 }
 
+bool ReaderLink::sendOrEnd(const QByteArray &text)
+{
+    if (send(text))
+        return true;
+    endOp(notOpen());
+    return false;
+}
+
 void ReaderLink::beginOp(std::function<void(Reply)> onEnd)
 {
     if (m_lineWait) {
@@ -91,7 +96,6 @@ void ReaderLink::beginOp(std::function<void(Reply)> onEnd)
     ++m_op;
     m_onEnd = std::move(onEnd);
     m_failure.clear();
-    emit busyChanged(true);
 }
 
 void ReaderLink::endOp(const Reply &reply)
@@ -104,12 +108,11 @@ void ReaderLink::endOp(const Reply &reply)
     m_then = {};
     auto deliver = std::move(m_onEnd);
     m_onEnd = {};
-    emit busyChanged(false);
     if (deliver)
         QMetaObject::invokeMethod(this, [deliver, reply] { deliver(reply); }, Qt::QueuedConnection);
 }
 
-bool ReaderLink::startWait(qint64 deadlineMs, std::function<void(const Reply &)> then)
+void ReaderLink::startWait(qint64 deadlineMs, std::function<void(const Reply &)> then)
 {
     m_waiting = true;
     m_text.clear();
@@ -124,7 +127,6 @@ bool ReaderLink::startWait(qint64 deadlineMs, std::function<void(const Reply &)>
             pump();
         }, Qt::QueuedConnection);
     }
-    return true;
 }
 
 void ReaderLink::finishWait(const Reply &reply)
@@ -155,9 +157,19 @@ void ReaderLink::armTimer(QTimer &timer, qint64 deadlineMs) const
 
 void ReaderLink::recheckDeadline()
 {
+    recheckWait();
+    recheckLine();
+}
+
+void ReaderLink::recheckWait()
+{
     pump();
     if (m_waiting)
         armDeadline();
+}
+
+void ReaderLink::recheckLine()
+{
     pumpLine();
     if (m_lineWait)
         armLineDeadline();
@@ -213,8 +225,8 @@ bool ReaderLink::awaitReply(qint64 deadlineMs, Done done)
     if (m_busy)
         return false;
     beginOp(std::move(done));
-    if (!m_port || !m_port->isOpen()) {
-        endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+    if (!isOpen()) {
+        endOp(notOpen());
         return true;
     }
     startWait(deadlineMs, [this](const Reply &r) { endOp(r); });
@@ -228,10 +240,8 @@ bool ReaderLink::exchange(const QByteArray &command, bool flush, Done done)
     beginOp(std::move(done));
     if (flush)
         svuotabuffer();
-    if (!send(command)) {
-        endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+    if (!sendOrEnd(command))
         return true;
-    }
     startWait(now() + ReplyTimeoutMs, [this](const Reply &r) { endOp(r); });
     return true;
 }
@@ -249,10 +259,8 @@ bool ReaderLink::twoPhase(const QByteArray &command, const QByteArray &prompt, c
 
     if (normal)
         svuotabuffer();
-    if (!send(command)) {
-        endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+    if (!sendOrEnd(command))
         return true;
-    }
     const qint64 firstDeadline = now() + ReplyTimeoutMs;
     startWait(firstDeadline, [=, this](const Reply &first) {
         if (!first.complete() || first.text != prompt) {
@@ -265,10 +273,8 @@ bool ReaderLink::twoPhase(const QByteArray &command, const QByteArray &prompt, c
         QTimer::singleShot(PhasePauseMs, this, [=, this] {
             if (!alive())
                 return;
-            if (!send(payload)) {
-                endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+            if (!sendOrEnd(payload))
                 return;
-            }
             if (!normal) {
                 startWait(firstDeadline, [this](const Reply &r) { endOp(r); });
                 return;
@@ -291,34 +297,30 @@ bool ReaderLink::readLines(const QByteArray &command, int count, bool flush, Lin
     const quint64 op = m_op;
     if (flush)
         svuotabuffer();
-    if (!send(command)) {
-        endOp({Reply::NotSent, {}, QStringLiteral("port not open")});
+    if (!sendOrEnd(command))
         return true;
-    }
-    const qint64 deadline = now() + ReplyTimeoutMs;
-    auto n = std::make_shared<int>(1);
-    auto next = std::make_shared<std::function<void(const Reply &)>>();
-    // The pending wait holds the continuation; the continuation sees itself only weakly.
-    std::weak_ptr<std::function<void(const Reply &)>> self = next;
-    *next = [=, this](const Reply &r) {
+    awaitLines(op, 1, count, now() + ReplyTimeoutMs, std::move(onLine));
+    return true;
+}
+
+// Waits for line `n` of `count`, all within the one window ending at `deadlineMs`.
+void ReaderLink::awaitLines(quint64 op, int n, int count, qint64 deadlineMs, LineSeen onLine)
+{
+    startWait(deadlineMs, [=, this](const Reply &r) {
         if (!r.complete()) {
             endOp(r);
             return;
         }
         if (onLine)
-            onLine(*n, r.text);
+            onLine(n, r.text);
         if (!(m_busy && m_op == op))
             return;
-        if (*n >= count) {
+        if (n >= count) {
             endOp(r);
             return;
         }
-        ++*n;
-        if (auto again = self.lock())
-            startWait(deadline, [again](const Reply &line) { (*again)(line); });
-    };
-    startWait(deadline, [next](const Reply &r) { (*next)(r); });
-    return true;
+        awaitLines(op, n + 1, count, deadlineMs, onLine);
+    });
 }
 
 bool ReaderLink::awaitLine(qint64 deadlineMs, LineTake take, Done done, Note note)

@@ -159,12 +159,10 @@ public:
 
     // Starts handing over lines with lineReceived(), what is waiting first.
     void listen();
-    bool isListening() const { return m_listening; }
     // No line is handed over until release(); the bytes wait, in order.
     void hold();
     // Hands over what waited, from the event loop.
     void release();
-    bool isHeld() const { return m_held; }
     // Drops what has come of the line so far (the reader went away in the middle of it).
     void dropPartialLine() { m_riga.azzera(); }
 
@@ -177,8 +175,6 @@ public:
     bool waiting() const { return !m_waiters.isEmpty(); }
 
 signals:
-    // A command started (before its first send) / ended (before its `done`).
-    void busyChanged(bool busy);
     // A line for the caller, CR included.
     void lineReceived(const QByteArray &line);
     // A run without a CR was dropped: a note for the operator's log.
@@ -190,10 +186,15 @@ private:
     // The console's commands.
     void beginOp(std::function<void(Reply)> onEnd);
     void endOp(const Reply &reply);
-    bool startWait(qint64 deadlineMs, std::function<void(const Reply &)> then);
+    // Sends for the running command; when that fails, ends it as NotSent.
+    bool sendOrEnd(const QByteArray &text);
+    void startWait(qint64 deadlineMs, std::function<void(const Reply &)> then);
     void finishWait(const Reply &reply);
+    void awaitLines(quint64 op, int n, int count, qint64 deadlineMs, LineSeen onLine);
     void pump();
     void armDeadline();
+    // Takes what has come and ends the reply wait past its deadline; re-arms the timer while it goes on.
+    void recheckWait();
     void armTimer(QTimer &timer, qint64 deadlineMs) const;
     void onPortClosed();
     void onPortFailed(const QString &error);
@@ -201,6 +202,7 @@ private:
     // The console's monitors.
     void pumpLine();
     void armLineDeadline();
+    void recheckLine(); // the same for the line wait
     void finishLine(const Reply &reply);
 
     // The port's data: for the answer waits, then a command, then a monitor, then the lines.

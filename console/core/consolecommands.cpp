@@ -48,14 +48,13 @@ bool ConsoleCommands::checkConnected()
     return true;
 }
 
-bool ConsoleCommands::begin()
+void ConsoleCommands::begin()
 {
     abandon();
     m_running = true;
     ++m_run;
     if (setCommandsEnabled)
         setCommandsEnabled(false);
-    return true;
 }
 
 void ConsoleCommands::end()

@@ -52,7 +52,6 @@ public:
     // Keeps the command frame disabled until `reader` has dropped the rest of an answer
     // (the port monitor closed while the reader was still answering); takes it over.
     void holdWhileDiscarding(PortStatusReader *reader);
-    bool isHeld() const { return m_held; }
 
     bool isRunning() const { return m_running; }
     // Ends a running wait at once and silently (Disconnect, Quit).
@@ -67,7 +66,7 @@ signals:
     void finished();
 
 private:
-    bool begin();
+    void begin();
     void end();
     void showReply(const reader::Reply &reply);
     // Sends and shows the reply as "Zorv900 answered: " or the time-out.
