@@ -22,6 +22,13 @@ void showError(const QString &text)
     messages().msgBox(text, style::Critical, QStringLiteral("ERRORE"));
 }
 
+Booking discarded()
+{
+    Booking b;
+    b.outcome = Booking::Discarded;
+    return b;
+}
+
 } // namespace
 
 ProgramPrompts::ProgramPrompts(Movimenti &program, QObject *parent) : QObject(parent), m_program(program)
@@ -55,12 +62,12 @@ Booking ProgramPrompts::registraarticolo(const BookingEntry &entry)
     case BookingCheck::AskStock:
         if (askedNo(QStringLiteral("Quantita maggiore di quella presente\r\nin magazzino ! Vuoi forzare ?"),
                     style::YesNoCriticalNoDefault, kInventario))
-            return {Booking::Discarded};
+            return discarded();
         break;
     case BookingCheck::AskMissing:
         if (askedNo(QStringLiteral("Articolo non Presente vuoi forzare ?"), style::YesNoCriticalNoDefault,
                     kInventario))
-            return {Booking::Discarded};
+            return discarded();
         break;
     }
     const Booking booking = m_program.book(entry, check);
